@@ -8,7 +8,11 @@ Resources::Resources(std::filesystem::path contentRoot) : root_(std::move(conten
 
 void Resources::RegisterKind(std::string kind, std::vector<std::string> extensions,
                              AssetLoader loader) {
-    kinds_[std::move(kind)] = Kind{std::move(extensions), std::move(loader)};
+    kinds_[std::move(kind)] = Kind{std::move(extensions), std::move(loader), {}};
+}
+
+void Resources::RegisterGenerator(std::string kind, AssetGenerator generator) {
+    kinds_[std::move(kind)] = Kind{{}, {}, std::move(generator)};
 }
 
 bool Resources::HasKind(std::string_view kind) const { return kinds_.find(kind) != kinds_.end(); }
@@ -17,6 +21,10 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view kind,
                                                         std::string_view path) const {
     auto it = kinds_.find(kind);
     if (it == kinds_.end() || path.empty()) return std::nullopt;
+    if (it->second.generator) {
+        if (it->second.generator(path)) return std::filesystem::path(path);
+        return std::nullopt;
+    }
     // A resource path is always relative to the content root; one that tries to
     // climb out of it (or is absolute) resolves to nothing.
     std::filesystem::path rel(path);
@@ -39,6 +47,13 @@ std::shared_ptr<Asset> Resources::LoadKind(std::string_view kind, std::string_vi
         return hit->second;
     }
     std::shared_ptr<Asset> asset;
+    auto kit = kinds_.find(kind);
+    if (kit != kinds_.end() && kit->second.generator) {
+        // Generated assets are owned by their registry; nothing to cache.
+        asset = kit->second.generator(path);
+        if (listener_) listener_(kind, path, asset != nullptr);
+        return asset;
+    }
     if (auto file = Resolve(kind, path)) {
         auto& k = kinds_.find(kind)->second;
         asset = k.loader(*file);

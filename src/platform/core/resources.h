@@ -23,6 +23,8 @@ namespace mj {
 
 using AssetLoader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
 
+using AssetGenerator = std::function<std::shared_ptr<Asset>(std::string_view path)>;
+
 // Called on every load request: kind, resource path, whether it gave an asset.
 using ResourceRequestListener =
     std::function<void(std::string_view kind, std::string_view path, bool found)>;
@@ -35,9 +37,13 @@ public:
     const std::filesystem::path& ContentRoot() const { return root_; }
 
     void RegisterKind(std::string kind, std::vector<std::string> extensions, AssetLoader loader);
+    // A kind whose assets are made in code rather than read from files
+    // (object templates): the generator gives the asset for a path, or none.
+    void RegisterGenerator(std::string kind, AssetGenerator generator);
     bool HasKind(std::string_view kind) const;
 
-    // The file a resource path resolves to, or none.
+    // The file a resource path resolves to, or none. For a generated kind, the
+    // path itself when the generator knows it.
     std::optional<std::filesystem::path> Resolve(std::string_view kind,
                                                  std::string_view path) const;
 
@@ -63,6 +69,7 @@ private:
     struct Kind {
         std::vector<std::string> extensions;
         AssetLoader loader;
+        AssetGenerator generator;
     };
     std::filesystem::path root_;
     std::map<std::string, Kind, std::less<>> kinds_;
