@@ -1,0 +1,259 @@
+#include "app/value_holder.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "app/packed_time.h"
+#include "app/platformer.h"
+#include "app/sound_machine.h"
+#include "platform/core/log.h"
+#include "platform/store/preference_store.h"
+#include "platform/system/app_services.h"
+#include "platform/system/clock.h"
+#include "platform/system/random_source.h"
+#include "screens/menu.h"
+
+namespace {
+
+// Floats in log lines, written the short way a person would read them.
+std::string FloatText(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+}  // namespace
+
+mj::PreferenceStore* CS_ValueHolder::Store() const {
+    return GetEngine().GetService<mj::PreferenceStore>();
+}
+
+int* CS_ValueHolder::HighScoreField(int type, int mode, int difficulty) {
+    auto i = ScoreCombinationIndex(type, mode, difficulty);
+    return i ? &highScore[*i] : nullptr;
+}
+
+int* CS_ValueHolder::PlayCountField(int type, int mode, int difficulty) {
+    auto i = ScoreCombinationIndex(type, mode, difficulty);
+    return i ? &playCount[*i] : nullptr;
+}
+
+template <class T>
+T* CS_ValueHolder::MakeAppWide(const char* tag, const std::shared_ptr<mj::ObjectTemplate>& tmpl) {
+    // Looked up before it is made, so an app-wide object is never made twice.
+    mj::Object* o = GetEngine().FindWithTag(tag);
+    if (!o) o = GetEngine().Instantiate(tmpl);
+    return o ? o->Get<T>() : nullptr;
+}
+
+void CS_ValueHolder::OnCreate() {
+    mj::Engine& engine = GetEngine();
+    auto* app = engine.GetService<mj::AppServices>();
+    if (app) app->SetRunInBackground(false);
+    GetObject().SetSurvivesSceneLoad();
+    if (app) app->SetKeepAwake(true);
+
+    open_popup_warn_moji = false;
+    open_menu_pause = false;
+    jpTitle = 0;
+    debug = false;
+    release = true;
+    timeScale = 1.0f;
+    open_howTo = 0;
+    initialAspect = 1.5f;
+
+    AnalyseScreenInformation();
+
+    togglePause = false;
+    loadingSceneName = "ScenePlay";
+
+    gPlatformer = MakeAppWide<CS_Platformer>("Platformer", Pf_platformer);
+    gSoundMachine = MakeAppWide<CS_SoundMachine>("SoundMachine", Pf_soundMachine);
+    gMenu = MakeAppWide<CS_Menu>("Menu", Pf_menu);
+
+    LoadSettings();
+    RetrieveFixedRandom();
+    LoadScores();
+    BuildPrizeTableFromStore();
+}
+
+void CS_ValueHolder::LoadSettings() {
+    mj::PreferenceStore* store = Store();
+    auto getInt = [&](const char* key, int def) { return store ? store->GetInt(key, def) : def; };
+
+    svVersion = getInt("svVersion", 100);
+    SetPrefs("svVersion");
+
+    runCount = getInt("runCount", 0) + 1;
+    mj::Log("runCount:" + std::to_string(runCount));
+    SetPrefs("runCount");
+
+    displayHelp = runCount < 11;
+
+    auto* app = GetEngine().GetService<mj::AppServices>();
+    int languageDefault = (app && app->SystemLanguageIsJapanese()) ? 1 : 0;
+    language = getInt("language", languageDefault);
+    toggleSound = getInt("toggleSound", 1) == 1;
+    soundVolume = store ? store->GetFloat("soundVolume", 0.4f) : 0.4f;
+    playBGM = getInt("playBGM", 1) == 1;
+    voiceKind = getInt("voiceKind", 0);
+    lastPlayDate = getInt("lastPlayDate", 0);
+    dayCount = getInt("dayCount", 0);
+}
+
+void CS_ValueHolder::LoadScores() {
+    mj::PreferenceStore* store = Store();
+    for (size_t i = 0; i < SCORE_COMBINATIONS.size(); ++i)
+        highScore[i] = store ? store->GetInt(HighScoreKey(SCORE_COMBINATIONS[i]), 0) : 0;
+    for (size_t i = 0; i < SCORE_COMBINATIONS.size(); ++i)
+        playCount[i] = store ? store->GetInt(PlayCountKey(SCORE_COMBINATIONS[i]), 0) : 0;
+}
+
+void CS_ValueHolder::BuildPrizeTableFromStore() {
+    prizeTable = BuildPrizeTable();
+    mj::PreferenceStore* store = Store();
+    ApplyPrizeOwnership(prizeTable, store ? store->GetString("prize_own", "") : std::string());
+}
+
+void CS_ValueHolder::RetrieveFixedRandom() {
+    mj::PreferenceStore* store = Store();
+    for (int n = 0; n < FIXED_RANDOM_COUNT; ++n) {
+        std::string key = "fixedRandom_" + std::to_string(n);
+        std::string text = store ? store->GetString(key, "") : std::string();
+        if (text.empty()) {
+            MakeFixedRandom(n);
+            continue;
+        }
+        if (auto values = DecodeFixedRandom(text)) {
+            fixedRandom[n] = std::move(*values);
+            continue;
+        }
+        mj::Log("おかしな値");
+        // The letter order needs every sequence; a damaged one is drawn anew
+        // rather than leaving the game to read from an empty list.
+        MakeFixedRandom(n);
+    }
+}
+
+void CS_ValueHolder::MakeFixedRandom(int theTableNum) {
+    auto* random = GetEngine().GetService<mj::RandomSource>();
+    std::vector<int> ks(FIXED_RANDOM_LENGTH);
+    std::vector<float> values(FIXED_RANDOM_LENGTH);
+    for (int i = 0; i < FIXED_RANDOM_LENGTH; ++i) {
+        float r = random ? random->Value() : 0.0f;
+        ks[i] = FixedRandomStep(r);
+        values[i] = float(ks[i]) / 1000.0f;
+    }
+    if (theTableNum < 0 || theTableNum >= FIXED_RANDOM_COUNT) return;
+    fixedRandom[theTableNum] = values;
+    if (auto* store = Store())
+        store->SetString("fixedRandom_" + std::to_string(theTableNum), EncodeFixedRandom(ks));
+}
+
+void CS_ValueHolder::SetPrefs(const std::string& theKey) {
+    mj::PreferenceStore* store = Store();
+    if (!store) return;
+    // One table of every persisted int field; the others are handled by name.
+    const std::pair<const char*, int*> ints[] = {
+        {"svVersion", &svVersion}, {"runCount", &runCount},         {"language", &language},
+        {"voiceKind", &voiceKind}, {"lastPlayDate", &lastPlayDate}, {"dayCount", &dayCount},
+    };
+    for (auto& [key, field] : ints) {
+        if (theKey == key) {
+            store->SetInt(theKey, *field);
+            return;
+        }
+    }
+    for (size_t i = 0; i < SCORE_COMBINATIONS.size(); ++i) {
+        if (theKey == HighScoreKey(SCORE_COMBINATIONS[i])) {
+            store->SetInt(theKey, highScore[i]);
+            return;
+        }
+        if (theKey == PlayCountKey(SCORE_COMBINATIONS[i])) {
+            store->SetInt(theKey, playCount[i]);
+            return;
+        }
+    }
+    if (theKey == "toggleSound") {
+        store->SetInt(theKey, toggleSound ? 1 : 0);
+    } else if (theKey == "playBGM") {
+        store->SetInt(theKey, playBGM ? 1 : 0);
+    } else if (theKey == "soundVolume") {
+        store->SetFloat(theKey, soundVolume);
+    } else if (theKey == "prizeTable") {
+        store->SetString("prize_own", PrizeOwnershipString(prizeTable));
+    }
+}
+
+void CS_ValueHolder::SaveEverything() { SetPrefs("soundVolume"); }
+
+void CS_ValueHolder::AnalyseScreenInformation() {
+    const float W = float(GetEngine().ScreenWidth());
+    const float H = float(GetEngine().ScreenHeight());
+    aspect = H / W;
+    const char* caseName;
+    if (initialAspect < aspect) {
+        tateyoko = 1;
+        caseName = "TATENAGA";
+        offsetX = 0;
+        offsetY = (H - initialAspect * W) * 0.5f;
+        Hi_w = Hi_h = W / 640.0f;
+    } else if (initialAspect > aspect) {
+        tateyoko = 2;
+        caseName = "YOKONAGA";
+        offsetY = 0;
+        offsetX = (W - H / initialAspect) * 0.5f;
+        Hi_w = Hi_h = H / 960.0f;
+    } else {
+        tateyoko = 0;
+        caseName = "DONPISHA";
+        offsetX = offsetY = 0;
+        Hi_w = W / 640.0f;
+        Hi_h = H / 960.0f;
+    }
+    if (debug) {
+        mj::Log(caseName + FloatText(aspect));
+        mj::Log("offsetX:" + FloatText(offsetX) + " offsetY:" + FloatText(offsetY));
+    }
+    bottomLine = std::min(H, offsetY + 960.0f * Hi_h);
+    rightLine = W - offsetX;
+}
+
+void CS_ValueHolder::OnFrame() {
+    float current = float(GetEngine().ScreenHeight()) / float(GetEngine().ScreenWidth());
+    if (current != aspect) {
+        aspect = current;
+        mj::Log("ASPECT HAS BEEN CHANGED");
+        AnalyseScreenInformation();
+    }
+}
+
+int CS_ValueHolder::GetNowTime(bool theSec) {
+    auto* clock = GetEngine().GetService<mj::Clock>();
+    mj::LocalTime now = clock ? clock->Now() : mj::LocalTime{};
+    int result = theSec ? PackTimeStampWithSeconds(now) : PackTimeStamp(now);
+    if (result < 0) mj::Log("GetNowTime関数より:DATE IS MINUS");
+    return result;
+}
+
+void CS_ValueHolder::OffLineStart() {
+    int stamp = GetNowTime(false);
+    mj::PreferenceStore* store = Store();
+    if (!store) return;
+    if (store->GetInt("offLineStartTime", 0) < stamp) {
+        store->SetInt("offLineStartTime", stamp);
+        mj::Log("SAVED TIME:" + std::to_string(stamp));
+    }
+}
+
+bool CS_ValueHolder::CountPlayDay() {
+    auto* clock = GetEngine().GetService<mj::Clock>();
+    if (!clock) return false;
+    int today = PackDayStamp(clock->Now());
+    if (lastPlayDate >= today) return false;
+    lastPlayDate = today;
+    dayCount += 1;
+    SetPrefs("lastPlayDate");
+    SetPrefs("dayCount");
+    return true;
+}

@@ -1,0 +1,16 @@
+#include "harness/game_runner.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "app/value_holder.h"
+#include "harness/session.h"
+#include "play/game_manager.h"
+#include "platform/core/log.h"
+
+int RunGame(const RunOptions& options, const char* argv0) {
+    Session session(options, argv0);
+    if (!session.Ok()) return 1;
+    if (options.checkContent) return session.CheckContent();
+    return options.headless ? session.RunHeadless() : session.RunWindowed();
+}

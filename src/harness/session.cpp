@@ -1,0 +1,218 @@
+#include "harness/session.h"
+
+#include <cstdio>
+
+#include "app/value_holder.h"
+#include "play/game_manager.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/core/log.h"
+#include "platform/store/data_dir.h"
+#include "platform/store/preference_store.h"
+#include "platform/system/desktop_services.h"
+#include "platform/system/fixed_clock.h"
+#include "platform/system/headless_services.h"
+#include "platform/system/seeded_random.h"
+#include "platform/system/system_clock.h"
+#include "platform/system/system_random.h"
+#include "scenes/game_content.h"
+
+namespace {
+
+// Headless runs must give the same trace for the same inputs, so their
+// random source is seeded even when no seed is given.
+constexpr unsigned long long DEFAULT_HEADLESS_SEED = 1;
+
+TraceWriter::Json PrefValueJson(const mj::PrefValue& v) {
+    if (auto* i = std::get_if<int>(&v)) return *i;
+    if (auto* f = std::get_if<float>(&v)) return *f;
+    return std::get<std::string>(v);
+}
+
+}  // namespace
+
+Session::Session(const RunOptions& options, const char* argv0) : options_(options) {
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    exeDir_ = ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path();
+    OpenTrace();
+    if (!ok_) return;
+    engine_ = std::make_unique<mj::Engine>();
+    engine_->SetScreenSize(options_.screenW, options_.screenH);
+    std::filesystem::path content =
+        options_.contentDir.empty() ? exeDir_ / "content" : std::filesystem::path(options_.contentDir);
+    engine_->GetResources().SetContentRoot(content);
+    mj::RegisterAudioKinds(engine_->GetResources());
+    OpenServices();
+    RegisterGameContent(*engine_);
+}
+
+Session::~Session() {
+    CS_GameManager::StateObserver() = nullptr;
+    engine_.reset();  // components release their sounds before the backend goes
+    audio_.reset();
+    if (logSink_) mj::RemoveLogSink(logSink_);
+    if (trace_) trace_->Flush();
+}
+
+void Session::OpenTrace() {
+    if (options_.tracePath.empty()) return;
+    trace_ = std::make_unique<TraceWriter>(options_.tracePath);
+    if (!trace_->Ok()) {
+        std::fprintf(stderr, "cannot write the trace file %s\n", options_.tracePath.c_str());
+        ok_ = false;
+        return;
+    }
+    logSink_ = mj::AddLogSink([this](std::string_view line) {
+        trace_->Event("log", {{"text", std::string(line)}});
+    });
+}
+
+void Session::OpenServices() {
+    // Clock.
+    if (!options_.clock.empty()) {
+        auto fixed = mj::FixedClock::Parse(options_.clock);
+        if (!fixed) {
+            std::fprintf(stderr, "--clock wants YYYY-MM-DDTHH:MM:SS, got: %s\n", options_.clock.c_str());
+            ok_ = false;
+            return;
+        }
+        auto owned = std::make_unique<mj::FixedClock>(*fixed);
+        fixedClock_ = owned.get();
+        clock_ = std::move(owned);
+    } else {
+        clock_ = std::make_unique<mj::SystemClock>();
+    }
+    engine_->SetService<mj::Clock>(clock_.get());
+
+    // Random source.
+    if (options_.seed || options_.headless)
+        random_ = std::make_unique<mj::SeededRandom>(options_.seed.value_or(DEFAULT_HEADLESS_SEED));
+    else
+        random_ = std::make_unique<mj::SystemRandom>();
+    engine_->SetService<mj::RandomSource>(random_.get());
+
+    // App services.
+    if (options_.headless)
+        app_ = std::make_unique<mj::HeadlessServices>(options_.language == "ja");
+    else
+        app_ = std::make_unique<mj::DesktopServices>();
+    engine_->SetService<mj::AppServices>(app_.get());
+
+    // Preference store.
+    std::filesystem::path dataDir =
+        options_.dataDir.empty() ? mj::DefaultDataDir() : std::filesystem::path(options_.dataDir);
+    store_ = mj::PreferenceStore::Open(dataDir / "prefs.sqlite3");
+    if (store_) {
+        engine_->SetService<mj::PreferenceStore>(store_.get());
+        if (trace_)
+            store_->SetWriteListener([this](std::string_view key, const mj::PrefValue& v) {
+                trace_->Event("prefs", {{"key", std::string(key)}, {"value", PrefValueJson(v)}});
+            });
+    }
+
+    // Sound.
+    audio_ = mj::CreateAudioBackend(options_.headless);
+    engine_->SetService<mj::AudioBackend>(audio_.get());
+    if (trace_)
+        audio_->SetAudioRecorder([this](const mj::AudioEvent& e) {
+            if (e.op == "listener")
+                trace_->Event("listener", {{"volume", e.volume}, {"paused", e.paused}});
+            else
+                trace_->Event("sound", {{"channel", e.source},
+                                        {"op", e.op},
+                                        {"clip", e.clip},
+                                        {"pitch", e.pitch},
+                                        {"volume", e.volume}});
+        });
+    engine_->Stages().audio = [this](double dt) { audio_->Update(dt); };
+
+    CS_GameManager::StateObserver() = [this](const std::string& s) {
+        if (trace_) trace_->Event("state", {{"to", s}});
+    };
+}
+
+void Session::Boot() {
+    if (trace_) {
+        TraceWriter::Json start = {
+            {"headless", options_.headless},
+            {"frames", options_.frames},
+            {"dt", options_.dt},
+            {"screen", std::to_string(options_.screenW) + "x" + std::to_string(options_.screenH)},
+            {"seed", options_.seed ? TraceWriter::Json(*options_.seed) : TraceWriter::Json(nullptr)},
+            {"clock", options_.clock},
+            {"script", options_.scriptPath},
+            {"replay", options_.replayPath},
+            {"start", options_.start ? std::to_string(options_.start->type) + ":" +
+                                           std::to_string(options_.start->mode) + ":" +
+                                           std::to_string(options_.start->difficulty)
+                                     : std::string()},
+            {"language", options_.language},
+        };
+        trace_->SetFrame(0);
+        trace_->Event("start", start);
+    }
+    engine_->LoadSceneNow(FIRST_SCENE);
+    // Frame 0 is the load scene's own frame: it hands over to the play scene,
+    // which shows its first frame as frame 1. It takes no time.
+    engine_->RunFrame(0.0);
+}
+
+void Session::ApplyStartRequest() {
+    if (startApplied_ || !options_.start) return;
+    mj::Object* o = engine_->FindByName("gGameManager");
+    CS_GameManager* gm = o ? o->Get<CS_GameManager>() : nullptr;
+    if (!gm || gm->pGameState != "title_root") return;
+    startApplied_ = true;
+    gm->pGameType = options_.start->type;
+    gm->pGameMode = options_.start->mode;
+    gm->pGameDifficulty = options_.start->difficulty;
+    if (auto* vh = gm->gValueHolder.Get()) vh->displayHelp = false;
+    gm->SetGameState("game_start");
+}
+
+void Session::WriteFrameLine(long frame) {
+    if (!trace_) return;
+    TraceWriter::Json line = {{"frame", frame}, {"t", engine_->Time().time}};
+    mj::Object* o = engine_->FindByName("gGameManager");
+    if (CS_GameManager* gm = o ? o->Get<CS_GameManager>() : nullptr) {
+        line["state"] = gm->pGameState;
+        line["score"] = gm->pScore;
+        line["level"] = gm->pLevel;
+        line["power"] = gm->pPower;
+        line["moveTimer"] = gm->pMoveTimer;
+        line["gameTimer"] = gm->pGameTimer;
+        line["moji"] = gm->pMojiCount;
+    } else {
+        line["state"] = nullptr;
+    }
+    trace_->Line(line);
+}
+
+void Session::AfterFrame(long frame) {
+    ApplyStartRequest();
+    WriteFrameLine(frame);
+}
+
+void Session::StepFrame() {
+    ++frame_;
+    if (trace_) trace_->SetFrame(frame_);
+    engine_->RunFrame(options_.dt);
+    if (fixedClock_) fixedClock_->Advance(options_.dt);
+    AfterFrame(frame_);
+}
+
+int Session::RunHeadless() {
+    Boot();
+    while (frame_ < options_.frames && !app_->QuitRequested()) StepFrame();
+    return 0;
+}
+
+int Session::RunWindowed() {
+    mj::Log("the windowed game is not built yet; run with --headless");
+    return 1;
+}
+
+int Session::CheckContent() {
+    mj::Log("no content manifest is read yet");
+    return 1;
+}

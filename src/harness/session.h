@@ -1,0 +1,61 @@
+#pragma once
+// One run of the game: the engine, its services and the harness around it
+// (trace, touch script, recording, the --start shortcut). Built from the run
+// options; owns everything it makes, torn down in reverse order.
+#include <memory>
+#include <string>
+
+#include "harness/run_options.h"
+#include "harness/trace_writer.h"
+#include "platform/core/engine.h"
+
+namespace mj {
+class PreferenceStore;
+class Clock;
+class FixedClock;
+class RandomSource;
+class AppServices;
+class AudioBackend;
+}  // namespace mj
+
+class Session {
+public:
+    Session(const RunOptions& options, const char* argv0);
+    ~Session();
+    bool Ok() const { return ok_; }
+
+    int RunHeadless();
+    // Step by step, for tests: Boot runs frame 0, StepFrame one frame more.
+    void Boot();
+    void StepFrame();
+    long FrameNumber() const { return frame_; }
+    void FlushTrace() {
+        if (trace_) trace_->Flush();
+    }
+    int RunWindowed();
+    int CheckContent();
+
+    mj::Engine& GetEngine() { return *engine_; }
+
+private:
+    void OpenTrace();
+    void OpenServices();
+    void AfterFrame(long frame);
+    void WriteFrameLine(long frame);
+    void ApplyStartRequest();
+
+    RunOptions options_;
+    std::filesystem::path exeDir_;
+    bool ok_ = true;
+    std::unique_ptr<TraceWriter> trace_;
+    int logSink_ = 0;
+    std::unique_ptr<mj::PreferenceStore> store_;
+    std::unique_ptr<mj::Clock> clock_;
+    mj::FixedClock* fixedClock_ = nullptr;
+    std::unique_ptr<mj::RandomSource> random_;
+    std::unique_ptr<mj::AppServices> app_;
+    std::unique_ptr<mj::AudioBackend> audio_;
+    std::unique_ptr<mj::Engine> engine_;
+    bool startApplied_ = false;
+    long frame_ = 0;
+};

@@ -1,0 +1,16 @@
+#include "harness/trace_writer.h"
+
+TraceWriter::TraceWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
+
+void TraceWriter::Event(const std::string& event, const Json& fields) {
+    Json line = Json::object();
+    line["frame"] = frame_;
+    line["event"] = event;
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    Line(line);
+}
+
+void TraceWriter::Line(const Json& line) {
+    // Invalid UTF-8 in a log line must not abort the run: replace it.
+    out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}

@@ -1,0 +1,114 @@
+#pragma once
+// CS_GameManager: the controller of the play scene (object "gGameManager").
+// It owns the game state string pGameState, the timers, score, level, power,
+// the melody of letters to come and the letters on the field.
+// SetGameState is the only operation that runs entry actions; the per-frame
+// step runs the timers of the current state.
+#include <array>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace mj {
+class AudioClip;
+}
+class CS_ValueHolder;
+class CS_SoundMachine;
+class CS_Display;
+class CS_PrizeManager;
+class CS_Character;
+
+class CS_GameManager : public mj::Component {
+public:
+    using Clip = std::shared_ptr<mj::AudioClip>;
+
+    static constexpr int TIMER_0 = 10;
+    static constexpr int TIMER_1 = 30;
+    static constexpr int TIMER_2 = 60;
+    static constexpr float MOVE_EASY = 3.0f;
+    static constexpr float MOVE_NORMAL = 2.0f;
+    static constexpr float MOVE_HARD = 1.0f;
+    static constexpr float MOVE_HELL = 0.6f;
+    static constexpr float MOVE_LIMIT = 0.4f;
+    static constexpr float MOVE_EASY_B = 3.0f;
+    static constexpr float MOVE_NORMAL_B = 2.0f;
+    static constexpr float MOVE_HARD_B = 1.5f;
+    static constexpr float MOVE_HELL_B = 0.9f;
+    static constexpr float MOVE_LIMIT_B = 0.5f;
+
+    // Scene data.
+    std::shared_ptr<mj::ObjectTemplate> Pf_Display;
+    std::shared_ptr<mj::ObjectTemplate> Pf_Character;
+    mj::Ref<mj::Object> XZLevel;
+    mj::Ref<mj::Object> Goal_0, Goal_1, Goal_2;
+    mj::Ref<mj::Object> CameraRoot;
+    mj::Ref<mj::Object> PowerGage;
+    mj::Ref<mj::Object> Flicker;
+    mj::Ref<mj::Object> Clock;
+    mj::Ref<mj::Object> Effect_0;
+    mj::Ref<mj::Object> Holizont;
+    Clip SE_countdown_0, SE_countdown_1, SE_die, SE_okay;
+    Clip Jingle_result, Jingle_up, Jingle_down;
+
+    // Game.
+    int pGameType = 0;
+    int pGameMode = 0;
+    int pGameDifficulty = 0;
+    std::string pGameState;
+    float pTimer = 0;
+    float pMoveTimer = 0;
+    float pMoveTimer_default = 0;
+    float pGameTimer = 0;
+    float pStuckTimer = 0;
+    int pInputState = 0;
+    glm::vec3 pMousePosition{0.0f};
+    int pScore = 0;
+    int pTempHighScore = 0;
+    int pMojiCount = 0;
+    std::vector<mj::Ref<mj::Object>> pCharacterArray;
+    mj::Ref<CS_Character> pGazedCharacter;
+    mj::Ref<CS_Character> pPickingCharacter;
+    mj::Ref<CS_Character> pStuckedCharacter;
+    int pLevel = 0;
+    float pPower = 0;
+    std::vector<int> pMelody;
+    std::vector<std::vector<int>> pMelodyData;
+    int pCountDownState = 0;
+    Clip pBGM;
+    std::string pBGMPath;
+    Clip pJingle_title;
+    std::shared_ptr<mj::ObjectTemplate> Pf_Chara_0, Pf_Chara_1, Pf_Chara_2;
+    std::shared_ptr<mj::Asset> Texture_goal;
+    std::array<Clip, 6> pVoice_0, pVoice_1, pVoice_2;
+    mj::Ref<CS_ValueHolder> gValueHolder;
+    mj::Ref<CS_SoundMachine> gSoundMachine;
+    mj::Ref<CS_Display> gDisplay;
+    mj::Ref<CS_PrizeManager> gPrizeManager;
+    int pRandomIndex = 0;
+
+    // Told of every change of pGameState, entry actions or not (the trace).
+    static std::function<void(const std::string& state)>& StateObserver();
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+    void SetGameState(const std::string& theState);
+
+    // Melody and move timer.
+    void MakeMelody();
+    float GetRandom();
+    void SetMoveTimer();
+
+private:
+    void ChangeState(const std::string& theState);
+    void EnterGameStart();
+    void EnterResult();
+    void EnterEnd();
+    void StepPower(float dt);
+    void BuildMelodyData();
+};

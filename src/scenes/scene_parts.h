@@ -1,0 +1,10 @@
+#pragma once
+// Pieces shared by the scene and template builders of this folder.
+#include "platform/core/engine.h"
+
+void RegisterAppTemplates(mj::Engine& engine);
+void RegisterPlayTemplates(mj::Engine& engine);
+void BuildSceneLoad(mj::Engine& engine);
+void BuildScenePlay(mj::Engine& engine);
+// The sound machine's components: CS_SoundMachine, the listener, the channel template.
+void AddSoundMachineParts(mj::Engine& engine, mj::Object& object);

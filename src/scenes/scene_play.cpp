@@ -1,0 +1,40 @@
+// The play scene: camera rig, field, and the game manager with its scene data.
+#include "play/game_manager.h"
+#include "platform/audio/audio_clip.h"
+#include "scenes/scene_parts.h"
+
+void RegisterPlayTemplates(mj::Engine& engine) {
+    engine.Templates().Register("Pf/Pf_Display", [](mj::Engine& e) -> mj::Object& {
+        mj::Object& o = e.CreateObject("Pf_Display");
+        o.tag = "Display";
+        return o;
+    });
+}
+
+void BuildScenePlay(mj::Engine& e) {
+    auto& res = e.GetResources();
+    auto clip = [&](const char* path) { return res.Load<mj::AudioClip>(path); };
+
+    mj::Object& cameraRoot = e.CreateObject("CameraRoot");
+    mj::Object& camera = e.CreateObject("Main Camera");
+    camera.tag = "MainCamera";
+    camera.GetTransform().SetParent(&cameraRoot, false);
+    camera.GetTransform().localPosition = {0.0f, 9.0f, -12.0f};
+    camera.GetTransform().localRotation =
+        glm::angleAxis(glm::radians(35.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+
+    mj::Object& xz = e.CreateObject("XZLevel");
+
+    mj::Object& gm = e.CreateObject("gGameManager");
+    auto& g = gm.AddComponent<CS_GameManager>();
+    g.Pf_Display = res.Load<mj::ObjectTemplate>("Pf/Pf_Display");
+    g.XZLevel = &xz;
+    g.CameraRoot = &cameraRoot;
+    g.SE_countdown_0 = clip("snd/SE/SE_countdown_0");
+    g.SE_countdown_1 = clip("snd/SE/SE_countdown_1");
+    g.SE_die = clip("snd/SE/SE_die");
+    g.SE_okay = clip("snd/SE/SE_okay");
+    g.Jingle_result = clip("snd/BGM/Jingle_result");
+    g.Jingle_up = clip("snd/BGM/Jingle_up");
+    g.Jingle_down = clip("snd/BGM/Jingle_down");
+}

@@ -1,0 +1,94 @@
+#include "game_fixture.h"
+
+#include <fstream>
+
+#include "app/value_holder.h"
+#include "play/game_manager.h"
+#include "platform/core/log.h"
+#include "platform/store/preference_store.h"
+
+void GameFixture::SetUp() {
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::temp_directory_path() /
+          ("mojitoss_test_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+           std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    options.headless = true;
+    options.dataDir = (dir / "data").string();
+    options.contentDir = (dir / "no-content").string();
+    options.clock = "2026-12-20T14:05:30";
+    options.seed = 7;
+    options.dt = 1.0 / 60.0;
+    mj::SetLogToStderr(false);
+}
+
+void GameFixture::TearDown() {
+    session.reset();
+    mj::SetLogToStderr(true);
+    std::filesystem::remove_all(dir);
+}
+
+void GameFixture::Launch() {
+    session.reset();
+    ++runIndex;
+    options.tracePath = (dir / ("trace" + std::to_string(runIndex) + ".jsonl")).string();
+    session = std::make_unique<Session>(options, "mojitoss");
+    ASSERT_TRUE(session->Ok());
+    session->Boot();
+}
+
+void GameFixture::Frames(long n) {
+    for (long i = 0; i < n; ++i) session->StepFrame();
+}
+
+bool GameFixture::RunUntilState(const std::string& state, long limit) {
+    for (long i = 0; i < limit; ++i) {
+        session->StepFrame();
+        if (GameManager().pGameState == state) return true;
+    }
+    return false;
+}
+
+void GameFixture::EndRun() { session.reset(); }
+
+CS_ValueHolder& GameFixture::ValueHolder() {
+    mj::Object* o = Engine().FindWithTag("ValueHolder");
+    EXPECT_NE(o, nullptr);
+    return *o->Get<CS_ValueHolder>();
+}
+
+CS_GameManager& GameFixture::GameManager() {
+    mj::Object* o = Engine().FindByName("gGameManager");
+    EXPECT_NE(o, nullptr);
+    return *o->Get<CS_GameManager>();
+}
+
+int GameFixture::CountTagged(const std::string& tag) {
+    int n = 0;
+    Engine().ForEachObject([&](mj::Object& o) {
+        if (o.tag == tag) ++n;
+    });
+    return n;
+}
+
+std::vector<nlohmann::json> GameFixture::Trace() {
+    std::vector<nlohmann::json> lines;
+    if (session) session->FlushTrace();
+    std::ifstream in(options.tracePath);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+std::vector<nlohmann::json> GameFixture::Events(const std::string& event) {
+    std::vector<nlohmann::json> out;
+    for (auto& l : Trace())
+        if (l.contains("event") && l["event"] == event) out.push_back(l);
+    return out;
+}
+
+std::unique_ptr<mj::PreferenceStore> GameFixture::OpenStore() {
+    return mj::PreferenceStore::Open(dir / "data" / "prefs.sqlite3");
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Boots the real game headless in a temporary data folder with a fixed clock
+// and a seeded random source, and reads back what a run produced: the trace,
+// the stored values and the live components.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "harness/session.h"
+
+class CS_ValueHolder;
+class CS_GameManager;
+namespace mj {
+class PreferenceStore;
+}
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts a run on the fixture's data folder (a second call is a second launch).
+    void Launch();
+    void Frames(long n);
+    // Runs frames until the game state is `state` or `limit` frames passed; true when reached.
+    bool RunUntilState(const std::string& state, long limit = 6000);
+    void EndRun();
+
+    CS_ValueHolder& ValueHolder();
+    CS_GameManager& GameManager();
+    mj::Engine& Engine() { return session->GetEngine(); }
+    int CountTagged(const std::string& tag);
+
+    // Trace lines of the current run (flushed on demand).
+    std::vector<nlohmann::json> Trace();
+    std::vector<nlohmann::json> Events(const std::string& event);
+    // The store as a new run would read it (opens the file; call between runs).
+    std::unique_ptr<mj::PreferenceStore> OpenStore();
+
+    RunOptions options;
+    std::filesystem::path dir;
+    std::unique_ptr<Session> session;
+    int runIndex = 0;
+};
