@@ -7,6 +7,7 @@
 #include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 #include "platform/store/preference_store.h"
 #include "platform/system/app_services.h"
 #include "platform/system/clock.h"
@@ -256,4 +257,20 @@ bool CS_ValueHolder::CountPlayDay() {
     SetPrefs("lastPlayDate");
     SetPrefs("dayCount");
     return true;
+}
+
+void CS_ValueHolder::OnGui() {
+    mj::Gui* gui = GetEngine().GetService<mj::Gui>();
+    if (!gui) return;
+    // In front of everything: whatever a screen draws outside the logical
+    // screen is hidden under the bars.
+    gui->SetDepth(0);
+    const float W = float(GetEngine().ScreenWidth());
+    const float H = float(GetEngine().ScreenHeight());
+    if (tateyoko == 1) gui->DrawPicture(Mask, {0, 0, W, offsetY});
+    if (tateyoko == 2) {
+        gui->DrawPicture(Mask, {0, 0, offsetX, H});
+        gui->DrawPicture(Mask, {offsetX + 640.0f * Hi_w, 0, offsetX, H});
+    }
+    gui->DrawPicture(Mask, {0, bottomLine, W, H - bottomLine});
 }

@@ -75,6 +75,7 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnGui() override;
 
     // Writes the current value of the field named by theKey; unknown keys do nothing.
     void SetPrefs(const std::string& theKey);

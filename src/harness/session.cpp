@@ -6,6 +6,10 @@
 #include "play/game_manager.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input_recorder.h"
+#include "platform/input/touch_input.h"
+#include "platform/input/touch_script.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/preference_store.h"
 #include "platform/system/desktop_services.h"
@@ -35,7 +39,10 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     exeDir_ = ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path();
     OpenTrace();
-    if (!ok_) return;
+    if (!ok_ || !LoadScript()) {
+        ok_ = false;
+        return;
+    }
     engine_ = std::make_unique<mj::Engine>();
     engine_->SetScreenSize(options_.screenW, options_.screenH);
     std::filesystem::path content =
@@ -126,9 +133,67 @@ void Session::OpenServices() {
         });
     engine_->Stages().audio = [this](double dt) { audio_->Update(dt); };
 
+    // Touches and the GUI they feed.
+    input_ = std::make_unique<mj::TouchInput>();
+    engine_->SetService<mj::TouchInput>(input_.get());
+    gui_ = std::make_unique<mj::Gui>();
+    engine_->SetService<mj::Gui>(gui_.get());
+    engine_->Stages().input = [this] { ReadInput(); };
+    engine_->Stages().guiBegin = [this] { gui_->BeginFrame(input_->GuiPointers(engine_->ScreenHeight())); };
+    engine_->Stages().guiPass = [this] { gui_->BeginPass(); };
+    engine_->Stages().guiEnd = [this] { gui_->EndFrame(); };
+
     CS_GameManager::StateObserver() = [this](const std::string& s) {
         if (trace_) trace_->Event("state", {{"to", s}});
     };
+}
+
+bool Session::LoadScript() {
+    const std::string& path = !options_.replayPath.empty() ? options_.replayPath : options_.scriptPath;
+    if (!path.empty()) {
+        auto parsed = mj::LoadTouchScript(path);
+        if (auto* err = std::get_if<mj::ParseError>(&parsed)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), mj::Describe(*err).c_str());
+            return false;
+        }
+        script_ = std::make_unique<mj::TouchScript>(std::get<mj::TouchScript>(std::move(parsed)));
+    }
+    if (!options_.recordPath.empty()) {
+        recordFile_ = std::make_unique<std::ofstream>(options_.recordPath, std::ios::binary | std::ios::trunc);
+        if (!*recordFile_) {
+            std::fprintf(stderr, "cannot write the recording %s\n", options_.recordPath.c_str());
+            return false;
+        }
+        recorder_ = std::make_unique<mj::InputRecorder>(recordFile_.get());
+    }
+    return true;
+}
+
+void Session::ReadInput() {
+    input_->BeginFrame();
+    for (auto& feed : pendingInput_) feed(*input_);
+    pendingInput_.clear();
+    if (script_) {
+        // Logical units map to pixels through the screen metrics, as the game sees them.
+        mj::Object* o = engine_->FindWithTag("ValueHolder");
+        CS_ValueHolder* vh = o ? o->Get<CS_ValueHolder>() : nullptr;
+        const float H = float(engine_->ScreenHeight());
+        script_->ApplyFrame(int(frame_), *input_, [vh, H](float lx, float ly) {
+            float hw = vh ? vh->Hi_w : 1.0f, hh = vh ? vh->Hi_h : 1.0f;
+            float ox = vh ? vh->offsetX : 0.0f, oy = vh ? vh->offsetY : 0.0f;
+            return glm::vec2(ox + lx * hw, H - (oy + ly * hh));
+        });
+    }
+    if (recorder_) recorder_->RecordFrame(int(frame_), *input_);
+}
+
+void Session::WriteGuiDumps(long frame) {
+    for (auto& d : options_.guiDumps) {
+        if (d.frame != frame) continue;
+        std::ofstream out(d.file, std::ios::binary | std::ios::trunc);
+        out << gui_->DrawListJson() << "\n";
+        if (!out) mj::Log("cannot write the GUI dump " + d.file);
+    }
 }
 
 void Session::Boot() {
@@ -189,6 +254,7 @@ void Session::WriteFrameLine(long frame) {
 }
 
 void Session::AfterFrame(long frame) {
+    WriteGuiDumps(frame);
     ApplyStartRequest();
     WriteFrameLine(frame);
 }

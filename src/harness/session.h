@@ -2,6 +2,9 @@
 // One run of the game: the engine, its services and the harness around it
 // (trace, touch script, recording, the --start shortcut). Built from the run
 // options; owns everything it makes, torn down in reverse order.
+#include <fstream>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -10,6 +13,10 @@
 #include "platform/core/engine.h"
 
 namespace mj {
+class Gui;
+class TouchInput;
+class TouchScript;
+class InputRecorder;
 class PreferenceStore;
 class Clock;
 class FixedClock;
@@ -43,6 +50,9 @@ private:
     void AfterFrame(long frame);
     void WriteFrameLine(long frame);
     void ApplyStartRequest();
+    bool LoadScript();
+    void ReadInput();
+    void WriteGuiDumps(long frame);
 
     RunOptions options_;
     std::filesystem::path exeDir_;
@@ -55,6 +65,13 @@ private:
     std::unique_ptr<mj::RandomSource> random_;
     std::unique_ptr<mj::AppServices> app_;
     std::unique_ptr<mj::AudioBackend> audio_;
+    std::unique_ptr<mj::TouchInput> input_;
+    std::unique_ptr<mj::TouchScript> script_;
+    std::unique_ptr<std::ofstream> recordFile_;
+    std::unique_ptr<mj::InputRecorder> recorder_;
+    std::unique_ptr<mj::Gui> gui_;
+    // Window events read before the frame, handed to the touches in its input stage.
+    std::vector<std::function<void(mj::TouchInput&)>> pendingInput_;
     std::unique_ptr<mj::Engine> engine_;
     bool startApplied_ = false;
     long frame_ = 0;

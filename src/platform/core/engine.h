@@ -32,6 +32,7 @@ struct FrameStages {
     std::function<void(double dt)> animate;        // advance clips by scaled time
     std::function<void()> render;
     std::function<void()> guiBegin;
+    std::function<void()> guiPass;  // before each component's OnGui
     std::function<void()> guiEnd;
     std::function<void(double dt)> audio;  // per-frame audio upkeep, unscaled time
     std::function<void()> frameEnd;        // after destruction and scene loads (the trace)

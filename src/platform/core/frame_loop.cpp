@@ -86,7 +86,10 @@ void Engine::RunFrame(double unscaledDt) {
     CallHook([](Component& c) { c.OnLateFrame(); });
     if (stages_.render) stages_.render();
     if (stages_.guiBegin) stages_.guiBegin();
-    CallHook([](Component& c) { c.OnGui(); });
+    CallHook([this](Component& c) {
+        if (stages_.guiPass) stages_.guiPass();
+        c.OnGui();
+    });
     if (stages_.guiEnd) stages_.guiEnd();
     if (stages_.audio) stages_.audio(unscaledDt);
 

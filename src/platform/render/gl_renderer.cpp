@@ -1,0 +1,296 @@
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/render_shaders.h"
+
+namespace mj {
+namespace {
+
+ImageRgba WhitePixel() { return ImageRgba{1, 1, {255, 255, 255, 255}}; }
+
+// What a picture draw covers after clipping, in window pixels from the top.
+struct Span {
+    float x0, y0, x1, y1;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window) {
+    std::string error;
+    auto mesh = ShaderProgram::Build(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, window.IsGles(),
+                                     &error);
+    if (!mesh) {
+        Log("renderer: the surface shader does not build: " + error);
+        return nullptr;
+    }
+    auto picture = ShaderProgram::Build(shaders::PICTURE_VERTEX, shaders::PICTURE_FRAGMENT,
+                                        window.IsGles(), &error);
+    if (!picture) {
+        Log("renderer: the picture shader does not build: " + error);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(window, std::move(*mesh), std::move(*picture)));
+}
+
+Renderer::Renderer(Window& window, ShaderProgram mesh, ShaderProgram picture)
+    : window_(window),
+      meshProgram_(std::move(mesh)),
+      pictureProgram_(std::move(picture)),
+      white_(WhitePixel(), Texture::Wrap::ClampToEdge) {
+    const auto& m = meshProgram_;
+    meshUniforms_ = {m.Uniform("uModel"),     m.Uniform("uViewProjection"),
+                     m.Uniform("uNormalMatrix"), m.Uniform("uUvTransform"),
+                     m.Uniform("uTexture"),   m.Uniform("uColor"),
+                     m.Uniform("uToLight"),   m.Uniform("uLightColor"),
+                     m.Uniform("uAmbient"),   m.Uniform("uEye"),
+                     m.Uniform("uLit"),       m.Uniform("uTransparent")};
+    pictureWindowSize_ = pictureProgram_.Uniform("uWindowSize");
+    pictureTexture_ = pictureProgram_.Uniform("uTexture");
+    glUseProgram(meshProgram_.Name());
+    glUniform1i(meshUniforms_.texture, 0);
+    glUseProgram(pictureProgram_.Name());
+    glUniform1i(pictureTexture_, 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &pictureArray_);
+    glGenBuffers(1, &pictureBuffer_);
+    glBindVertexArray(pictureArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(PictureVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PictureVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PictureVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PictureVertex, r)));
+    glBindVertexArray(0);
+    white_.Upload();
+}
+
+Renderer::~Renderer() {
+    if (LiveGlContext()) {
+        glDeleteBuffers(1, &pictureBuffer_);
+        glDeleteVertexArrays(1, &pictureArray_);
+    }
+}
+
+void Renderer::BeginFrame(glm::vec4 clearColor) {
+    meshDraws_.clear();
+    frameMaterials_.clear();
+    lateDraws_.clear();
+    pictureVertices_.clear();
+    pictureBatches_.clear();
+    frameSize_ = window_.DrawableSize();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, frameSize_.x, frameSize_.y);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                        std::span<const Material> materials, const CameraParams& camera) {
+    if (!mesh) return;
+    const size_t first = frameMaterials_.size();
+    frameMaterials_.insert(frameMaterials_.end(), materials.begin(), materials.end());
+    meshDraws_.push_back({mesh, world, first, materials.size(), camera});
+}
+
+void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
+                           const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) {
+    if (rect.w <= 0.0f || rect.h <= 0.0f) return;
+    Span s{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+    if (clip) {
+        s.x0 = std::max(s.x0, clip->x);
+        s.y0 = std::max(s.y0, clip->y);
+        s.x1 = std::min(s.x1, clip->x + clip->w);
+        s.y1 = std::min(s.y1, clip->y + clip->h);
+        if (s.x0 >= s.x1 || s.y0 >= s.y1) return;
+    }
+    // Cutting the quad on the CPU (instead of a scissor per picture) keeps
+    // neighbouring pictures of one texture in one draw call.
+    auto U = [&](float x) { return uv.x + (uv.z - uv.x) * (x - rect.x) / rect.w; };
+    // The rect's top edge shows the picture's top, v1; its bottom shows v0.
+    auto V = [&](float y) { return uv.w - (uv.w - uv.y) * (y - rect.y) / rect.h; };
+    const PictureVertex a{s.x0, s.y0, U(s.x0), V(s.y0), color.r, color.g, color.b, color.a};
+    const PictureVertex b{s.x1, s.y0, U(s.x1), V(s.y0), color.r, color.g, color.b, color.a};
+    const PictureVertex c{s.x1, s.y1, U(s.x1), V(s.y1), color.r, color.g, color.b, color.a};
+    const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
+    const int first = static_cast<int>(pictureVertices_.size());
+    pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
+    if (!pictureBatches_.empty() && pictureBatches_.back().picture == picture) {
+        pictureBatches_.back().vertexCount += 6;
+    } else {
+        pictureBatches_.push_back({picture, first, 6});
+    }
+}
+
+void Renderer::EndFrame() {
+    DrawMeshes();
+    DrawPictures();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    // Drop the frame's holds on meshes and textures now, not at the next frame.
+    meshDraws_.clear();
+    frameMaterials_.clear();
+    pictureBatches_.clear();
+}
+
+unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture) {
+    unsigned name = texture ? texture->Upload() : 0;
+    return name ? name : white_.Upload();
+}
+
+void Renderer::UseCamera(const CameraParams& camera) {
+    currentCamera_ = &camera;
+    const PixelRect& r = camera.rect;
+    if (r.w > 0.0f && r.h > 0.0f) {
+        glViewport(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
+                   static_cast<GLsizei>(std::lround(r.w)), static_cast<GLsizei>(std::lround(r.h)));
+    } else {
+        glViewport(0, 0, frameSize_.x, frameSize_.y);
+    }
+    const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
+    glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const glm::vec3 eye = CameraPosition(camera);
+    glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(eye));
+}
+
+void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass) {
+    const auto& gpu = draw.mesh->Upload();
+    if (primitive >= gpu.size()) return;
+    const Material& material = primitive < draw.materialCount
+                                   ? frameMaterials_[draw.firstMaterial + primitive]
+                                   : draw.mesh->Primitives()[primitive].material;
+    if (material.transparent != transparentPass) return;
+    if (currentCamera_ != &draw.camera) UseCamera(draw.camera);
+    glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
+    glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(meshUniforms_.uvTransform, material.mainTextureScale.x,
+                material.mainTextureScale.y, material.mainTextureOffset.x,
+                material.mainTextureOffset.y);
+    glUniform4fv(meshUniforms_.color, 1, glm::value_ptr(material.color));
+    glUniform1i(meshUniforms_.lit, material.unlit ? 0 : 1);
+    glUniform1i(meshUniforms_.transparent, material.transparent ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureOrWhite(material.mainTexture));
+    glBindVertexArray(gpu[primitive].vertexArray);
+    glDrawElements(GL_TRIANGLES, gpu[primitive].indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::DrawMeshes() {
+    if (meshDraws_.empty()) return;
+    glUseProgram(meshProgram_.Name());
+    const glm::vec3 toLight = -glm::normalize(light_.direction);
+    const glm::vec3 lightColor = light_.color * light_.intensity;
+    glUniform3fv(meshUniforms_.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(light_.ambient));
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    currentCamera_ = nullptr;
+
+    lateDraws_.clear();
+    for (size_t d = 0; d < meshDraws_.size(); ++d) {
+        const MeshDraw& draw = meshDraws_[d];
+        const auto& primitives = draw.mesh->Primitives();
+        for (size_t p = 0; p < primitives.size(); ++p) {
+            const Material& m = p < draw.materialCount ? frameMaterials_[draw.firstMaterial + p]
+                                                       : primitives[p].material;
+            if (m.transparent) {
+                const glm::vec3 centre(draw.world * glm::vec4(draw.mesh->GetBounds().Center(), 1));
+                const glm::vec3 eye = CameraPosition(draw.camera);
+                lateDraws_.push_back({d, p, glm::dot(centre - eye, CameraForward(draw.camera))});
+            } else {
+                DrawPrimitive(draw, p, false);
+            }
+        }
+    }
+    if (!lateDraws_.empty()) {
+        std::stable_sort(lateDraws_.begin(), lateDraws_.end(),
+                         [](const LateDraw& a, const LateDraw& b) { return a.distance > b.distance; });
+        glEnable(GL_BLEND);
+        // Colour blends by alpha; the frame's own alpha stays opaque.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const auto& late : lateDraws_) DrawPrimitive(meshDraws_[late.draw], late.primitive, true);
+        glDepthMask(GL_TRUE);
+    }
+    currentCamera_ = nullptr;
+}
+
+void Renderer::DrawPictures() {
+    if (pictureBatches_.empty()) return;
+    glViewport(0, 0, frameSize_.x, frameSize_.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(pictureProgram_.Name());
+    glUniform2f(pictureWindowSize_, static_cast<float>(std::max(frameSize_.x, 1)),
+                static_cast<float>(std::max(frameSize_.y, 1)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(pictureArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);
+    // A fresh store each frame lets the driver keep drawing last frame's data.
+    glBufferData(GL_ARRAY_BUFFER, pictureVertices_.size() * sizeof(PictureVertex),
+                 pictureVertices_.data(), GL_STREAM_DRAW);
+    for (const auto& batch : pictureBatches_) {
+        glBindTexture(GL_TEXTURE_2D, TextureOrWhite(batch.picture));
+        glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
+    }
+    glDisable(GL_BLEND);
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& file) {
+    const glm::ivec2 size = window_.DrawableSize();
+    if (size.x <= 0 || size.y <= 0) {
+        Log("screenshot: " + file.string() + " not written: the window has no pixels");
+        return false;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(size.x) * size.y * 4);
+    // Errors left over from drawing must not be taken for a failed read.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // RGBA bytes is the one read format every GL and GLES must support.
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        Log("screenshot: " + file.string() + " not written: reading the frame failed (GL error " +
+            std::to_string(e) + ")");
+        return false;
+    }
+    // The screen is opaque: keep RGB and drop the frame's alpha.
+    std::vector<uint8_t> rgb(static_cast<size_t>(size.x) * size.y * 3);
+    for (size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
+    }
+    std::string error;
+    if (!WritePngBottomUp(file, size.x, size.y, 3, rgb.data(), &error)) {
+        Log("screenshot: " + file.string() + " not written: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mj

@@ -1,0 +1,86 @@
+#pragma once
+// The OpenGL renderer (see renderer.h for the frame order). Create() compiles
+// its two programs once; it needs the window's context to be current and
+// returns none with a log line when the shaders do not build. Destroy it
+// before the window.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/render/shader_program.h"
+#include "platform/render/window.h"
+
+namespace mj {
+
+class Renderer : public IRenderer {
+public:
+    static std::unique_ptr<Renderer> Create(Window& window);
+    ~Renderer() override;
+
+    void SetLight(const DirectionalLight& light) override { light_ = light; }
+    void BeginFrame(glm::vec4 clearColor) override;
+    void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                  std::span<const Material> materials, const CameraParams& camera) override;
+    void DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
+                     const std::optional<PixelRect>& clip, glm::vec4 color,
+                     glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}) override;
+    void EndFrame() override;
+    bool Screenshot(const std::filesystem::path& file) override;
+
+private:
+    struct MeshUniforms {
+        int model, viewProjection, normalMatrix, uvTransform;
+        int texture, color, toLight, lightColor, ambient, eye, lit, transparent;
+    };
+    struct MeshDraw {
+        std::shared_ptr<Mesh> mesh;
+        glm::mat4 world;
+        size_t firstMaterial;  // into frameMaterials_
+        size_t materialCount;
+        CameraParams camera;
+    };
+    // A transparent primitive waiting for the far-to-near pass.
+    struct LateDraw {
+        size_t draw;
+        size_t primitive;
+        float distance;
+    };
+    struct PictureVertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+    struct PictureBatch {
+        std::shared_ptr<Texture> picture;  // null: plain colour
+        int firstVertex;
+        int vertexCount;
+    };
+
+    Renderer(Window& window, ShaderProgram mesh, ShaderProgram picture);
+    void DrawMeshes();
+    void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
+    void DrawPictures();
+    void UseCamera(const CameraParams& camera);
+    unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture);
+
+    Window& window_;
+    ShaderProgram meshProgram_;
+    ShaderProgram pictureProgram_;
+    MeshUniforms meshUniforms_{};
+    int pictureWindowSize_ = -1;
+    int pictureTexture_ = -1;
+    Texture white_;
+    unsigned pictureArray_ = 0;
+    unsigned pictureBuffer_ = 0;
+    DirectionalLight light_;
+    glm::ivec2 frameSize_{0};
+
+    std::vector<MeshDraw> meshDraws_;
+    std::vector<Material> frameMaterials_;
+    std::vector<LateDraw> lateDraws_;
+    std::vector<PictureVertex> pictureVertices_;
+    std::vector<PictureBatch> pictureBatches_;
+    const CameraParams* currentCamera_ = nullptr;
+};
+
+}  // namespace mj

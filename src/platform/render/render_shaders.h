@@ -1,0 +1,88 @@
+#pragma once
+// The renderer's shader bodies, written in the common subset of GLSL 3.30
+// and GLSL ES 3.00 (shader_program.h adds the #version line). Attribute
+// locations are fixed here and used by mesh.cpp and gl_renderer.cpp.
+
+namespace mj::shaders {
+
+// Surfaces: texture × colour, Lambert light plus a small highlight.
+// Lighting is two-sided: a normal facing away from the eye is turned round,
+// so a model whose faces wind the wrong way still lights correctly.
+inline constexpr const char* MESH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;  // xy scale, zw offset
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* MESH_FRAGMENT = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uToLight;     // unit vector towards the light
+uniform vec3 uLightColor;  // colour × intensity
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform int uLit;
+uniform int uTransparent;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    if (uTransparent == 0 && texel.a < 0.5) discard;
+    vec4 base = texel * uColor;
+    vec3 rgb = base.rgb;
+    if (uLit != 0) {
+        vec3 toEye = normalize(uEye - vWorld);
+        vec3 n = normalize(vNormal);
+        if (dot(n, toEye) < 0.0) n = -n;
+        float diffuse = max(dot(n, uToLight), 0.0);
+        float highlight = 0.0;
+        if (diffuse > 0.0) highlight = pow(max(dot(n, normalize(uToLight + toEye)), 0.0), 32.0);
+        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * (0.15 * highlight);
+    }
+    fragColor = vec4(rgb, uTransparent != 0 ? base.a : 1.0);
+}
+)";
+
+// GUI pictures: positions in window pixels from the top-left.
+inline constexpr const char* PICTURE_VERTEX = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uWindowSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uWindowSize.x * 2.0 - 1.0,
+                       1.0 - aPosition.y / uWindowSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* PICTURE_FRAGMENT = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+}  // namespace mj::shaders

@@ -1,0 +1,85 @@
+#include "platform/render/shader_program.h"
+
+#include <epoxy/gl.h>
+
+#include <utility>
+
+#include "platform/render/gl_context.h"
+
+namespace mj {
+namespace {
+
+std::string InfoLog(GLuint object, bool program) {
+    GLint length = 0;
+    if (program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(length > 0 ? length : 0, '\0');
+    if (length > 0) {
+        if (program)
+            glGetProgramInfoLog(object, length, nullptr, log.data());
+        else
+            glGetShaderInfoLog(object, length, nullptr, log.data());
+    }
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    return log;
+}
+
+GLuint Compile(GLenum stage, const char* body, bool gles, std::string* error) {
+    const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* sources[] = {header, body};
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        *error = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+                 InfoLog(shader, false);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexBody, const char* fragmentBody,
+                                                  bool gles, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, gles, error);
+    if (!vs) return std::nullopt;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, gles, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return std::nullopt;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    // The program keeps the compiled code; the shader objects can go now.
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        *error = "link: " + InfoLog(program, true);
+        glDeleteProgram(program);
+        return std::nullopt;
+    }
+    return ShaderProgram(program);
+}
+
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
+    std::swap(name_, other.name_);
+    return *this;
+}
+
+ShaderProgram::~ShaderProgram() {
+    if (name_ && LiveGlContext()) glDeleteProgram(name_);
+}
+
+int ShaderProgram::Uniform(const char* name) const { return glGetUniformLocation(name_, name); }
+
+}  // namespace mj

@@ -1,0 +1,69 @@
+#pragma once
+// A picture in memory, drawn by the renderer. Loaded from PNG (any format
+// stb_image reads), always RGBA 8-bit, rows stored bottom first so texture
+// coordinate v = 0 is the bottom of the picture.
+//
+// Width, height and pixels are readable without GL, so headless runs and
+// tests use textures freely. The first draw (or an explicit Upload() while a
+// context is live) copies the pixels to GL and releases the CPU copy; a
+// texture whose context has gone cannot be uploaded again (it draws as
+// missing and says so once in the log).
+//
+// `Texture` is the kind "texture" (materials on meshes: wraps, mipmapped);
+// `Picture` is the same thing under the kind "picture" (GUI: clamps to the
+// edge, no mipmaps). Both load ".png".
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/asset.h"
+#include "platform/render/image_file.h"
+
+namespace mj {
+
+class Texture : public Asset {
+public:
+    static constexpr const char* KIND = "texture";
+
+    enum class Wrap { Repeat, ClampToEdge };
+
+    Texture(ImageRgba image, Wrap wrap);
+    ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // True when some pixel is not fully opaque.
+    bool HasAlpha() const { return hasAlpha_; }
+    Wrap WrapMode() const { return wrap_; }
+    // Bottom row first; empty once uploaded.
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+
+    // Uploads if a context is live and it was not uploaded in it yet.
+    // Returns the GL texture name, or 0 when it cannot be drawn.
+    unsigned Upload();
+
+private:
+    int width_;
+    int height_;
+    bool hasAlpha_;
+    Wrap wrap_;
+    std::vector<uint8_t> pixels_;
+    unsigned glName_ = 0;
+    uint64_t glContext_ = 0;
+    bool warnedLost_ = false;
+};
+
+class Picture : public Texture {
+public:
+    static constexpr const char* KIND = "picture";
+    explicit Picture(ImageRgba image) : Texture(std::move(image), Wrap::ClampToEdge) {}
+};
+
+// None and a log line when the file is missing or cannot be decoded.
+std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file);
+std::shared_ptr<Picture> LoadPictureFile(const std::filesystem::path& file);
+
+}  // namespace mj

@@ -1,0 +1,100 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_context.h"
+
+namespace mj {
+namespace {
+
+struct ContextRequest {
+    const char* name;
+    int profile;
+    int major;
+    int minor;
+};
+
+// Desktop core first; GLES 3.0 is what phones and some EGL-only drivers give.
+constexpr ContextRequest REQUESTS[] = {
+    {"OpenGL 3.3 core", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
+    {"OpenGL ES 3.0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
+};
+
+void SetAttributes(const ContextRequest& r) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, r.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log(std::string("window: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    std::unique_ptr<Window> w(new Window());
+    for (const auto& request : REQUESTS) {
+        SetAttributes(request);
+        // A window is tied to the pixel format chosen for its first context,
+        // so each attempt gets a fresh one.
+        w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+        if (!w->window_) {
+            Log(std::string("window: cannot open a window: ") + SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_) {
+            w->gles_ = request.profile == SDL_GL_CONTEXT_PROFILE_ES;
+            break;
+        }
+        Log(std::string("window: no ") + request.name + " context: " + SDL_GetError());
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+    }
+    if (!w->context_) {
+        Log("window: no usable OpenGL context; the game cannot draw");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    NoteGlContextMade();
+    // Some drivers (offscreen pbuffers) cannot change the swap interval; that
+    // is no reason to fail.
+    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
+        w->glVersion_ = version;
+    return w;
+}
+
+Window::~Window() {
+    if (context_) {
+        NoteGlContextGone();
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace mj

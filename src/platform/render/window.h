@@ -1,0 +1,54 @@
+#pragma once
+// The game's one window and its OpenGL context. Create() asks for OpenGL 3.3
+// core and falls back to OpenGL ES 3.0; it works with a display (X11,
+// Wayland), under Xvfb and with SDL_VIDEODRIVER=offscreen (EGL pbuffer, no
+// display at all). On failure it logs why and returns none.
+//
+// The context is current on the calling thread from Create() until the
+// window is destroyed. Destroy the renderer and drop GL-backed assets'
+// uploads before the window if you can; assets that outlive it simply forget
+// their GL names (see gl_context.h). SDL's event queue is not read here.
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+struct SDL_Window;
+
+namespace mj {
+
+struct WindowConfig {
+    std::string title = "mojitoss";
+    int width = 640;   // in screen coordinates; the drawable may be larger (high DPI)
+    int height = 960;
+    bool resizable = true;
+    bool fullscreen = false;  // desktop fullscreen, never a mode switch
+    bool vsync = true;
+};
+
+class Window {
+public:
+    static std::unique_ptr<Window> Create(const WindowConfig& config);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Size of the framebuffer in pixels (what GL draws into).
+    glm::ivec2 DrawableSize() const;
+    void SwapBuffers();
+
+    // True when the context is OpenGL ES (the desktop core profile was refused).
+    bool IsGles() const { return gles_; }
+    // e.g. "4.5 (Core Profile) Mesa 22.3.6".
+    const std::string& GlVersion() const { return glVersion_; }
+    SDL_Window* Handle() const { return window_; }
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool gles_ = false;
+    std::string glVersion_;
+};
+
+}  // namespace mj

@@ -1,0 +1,25 @@
+#pragma once
+// The services of a desktop session, through SDL and the environment. The
+// language is the first of the user's preferred locales, or the LC_ALL /
+// LC_MESSAGES / LANG environment when SDL reports none. Pages open in the
+// user's browser (SDL_OpenURL), http and https only.
+#include "platform/system/app_services.h"
+
+namespace mj {
+
+class DesktopServices : public AppServices {
+  public:
+    bool SystemLanguageIsJapanese() override;
+    void SetKeepAwake(bool keepAwake) override;
+    void SetRunInBackground(bool runInBackground) override;
+    void OpenUrl(const std::string& url) override;
+
+    // A desktop program is never suspended by the system; the frame loop
+    // reads this to decide whether to pause while the window is hidden.
+    bool RunInBackground() const { return runInBackground; }
+
+  private:
+    bool runInBackground = true;
+};
+
+}  // namespace mj
