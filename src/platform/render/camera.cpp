@@ -1,7 +1,6 @@
 #include "platform/render/camera.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
@@ -30,11 +29,12 @@ glm::mat4 ViewMatrix(const CameraParams& camera) {
 }
 
 glm::mat4 ProjectionMatrix(const CameraParams& camera) {
-    return glm::perspective(glm::radians(camera.fovYDeg), camera.aspect, camera.nearZ,
-                            camera.farZ);
+    return glm::perspective(glm::radians(camera.fovYDeg), camera.aspect, camera.nearZ, camera.farZ);
 }
 
-glm::vec3 CameraPosition(const CameraParams& camera) { return glm::vec3(camera.world[3]); }
+glm::vec3 CameraPosition(const CameraParams& camera) {
+    return glm::vec3(camera.world[3]);
+}
 
 glm::vec3 CameraForward(const CameraParams& camera) {
     return -glm::normalize(glm::vec3(camera.world[2]));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,7 +16,9 @@
 namespace mj {
 namespace {
 
-ImageRgba WhitePixel() { return ImageRgba{1, 1, {255, 255, 255, 255}}; }
+ImageRgba WhitePixel() {
+    return ImageRgba{1, 1, {255, 255, 255, 255}};
+}
 
 // What a picture draw covers after clipping, in window pixels from the top.
 struct Span {
@@ -28,8 +29,8 @@ struct Span {
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window) {
     std::string error;
-    auto mesh = ShaderProgram::Build(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, window.IsGles(),
-                                     &error);
+    auto mesh =
+        ShaderProgram::Build(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, window.IsGles(), &error);
     if (!mesh) {
         Log("renderer: the surface shader does not build: " + error);
         return nullptr;
@@ -49,12 +50,12 @@ Renderer::Renderer(Window& window, ShaderProgram mesh, ShaderProgram picture)
       pictureProgram_(std::move(picture)),
       white_(WhitePixel(), Texture::Wrap::ClampToEdge) {
     const auto& m = meshProgram_;
-    meshUniforms_ = {m.Uniform("uModel"),     m.Uniform("uViewProjection"),
+    meshUniforms_ = {m.Uniform("uModel"),        m.Uniform("uViewProjection"),
                      m.Uniform("uNormalMatrix"), m.Uniform("uUvTransform"),
-                     m.Uniform("uTexture"),   m.Uniform("uColor"),
-                     m.Uniform("uToLight"),   m.Uniform("uLightColor"),
-                     m.Uniform("uAmbient"),   m.Uniform("uEye"),
-                     m.Uniform("uLit"),       m.Uniform("uTransparent")};
+                     m.Uniform("uTexture"),      m.Uniform("uColor"),
+                     m.Uniform("uToLight"),      m.Uniform("uLightColor"),
+                     m.Uniform("uAmbient"),      m.Uniform("uEye"),
+                     m.Uniform("uLit"),          m.Uniform("uTransparent")};
     pictureWindowSize_ = pictureProgram_.Uniform("uWindowSize");
     pictureTexture_ = pictureProgram_.Uniform("uTexture");
     glUseProgram(meshProgram_.Name());
@@ -181,9 +182,8 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
     glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
     glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(meshUniforms_.uvTransform, material.mainTextureScale.x,
-                material.mainTextureScale.y, material.mainTextureOffset.x,
-                material.mainTextureOffset.y);
+    glUniform4f(meshUniforms_.uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
+                material.mainTextureOffset.x, material.mainTextureOffset.y);
     glUniform4fv(meshUniforms_.color, 1, glm::value_ptr(material.color));
     glUniform1i(meshUniforms_.lit, material.unlit ? 0 : 1);
     glUniform1i(meshUniforms_.transparent, material.transparent ? 1 : 0);
@@ -225,13 +225,15 @@ void Renderer::DrawMeshes() {
         }
     }
     if (!lateDraws_.empty()) {
-        std::stable_sort(lateDraws_.begin(), lateDraws_.end(),
-                         [](const LateDraw& a, const LateDraw& b) { return a.distance > b.distance; });
+        std::stable_sort(
+            lateDraws_.begin(), lateDraws_.end(),
+            [](const LateDraw& a, const LateDraw& b) { return a.distance > b.distance; });
         glEnable(GL_BLEND);
         // Colour blends by alpha; the frame's own alpha stays opaque.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& late : lateDraws_) DrawPrimitive(meshDraws_[late.draw], late.primitive, true);
+        for (const auto& late : lateDraws_)
+            DrawPrimitive(meshDraws_[late.draw], late.primitive, true);
         glDepthMask(GL_TRUE);
     }
     currentCamera_ = nullptr;

@@ -14,7 +14,7 @@
 namespace mj {
 
 class Renderer : public IRenderer {
-public:
+  public:
     static std::unique_ptr<Renderer> Create(Window& window);
     ~Renderer() override;
 
@@ -28,7 +28,7 @@ public:
     void EndFrame() override;
     bool Screenshot(const std::filesystem::path& file) override;
 
-private:
+  private:
     struct MeshUniforms {
         int model, viewProjection, normalMatrix, uvTransform;
         int texture, color, toLight, lightColor, ambient, eye, lit, transparent;

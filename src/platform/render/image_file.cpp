@@ -38,7 +38,8 @@ std::optional<ImageRgba> ReadImageFile(const std::filesystem::path& file, std::s
         if (error) *error = "cannot open file";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     return ReadImageMemory(bytes.data(), bytes.size(), error);
 }
 

@@ -9,10 +9,9 @@
 // alpha and are drawn after the opaque ones, far to near.
 // A Material is a plain value: an object that changes its colour keeps its
 // own copy.
-#include <memory>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 
 #include "platform/render/texture.h"
 

@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
-
 #include <glm/common.hpp>
 
 #include "platform/render/gl_context.h"
@@ -24,7 +23,9 @@ Mesh::Mesh(std::vector<MeshPrimitive> primitives) : primitives_(std::move(primit
     }
 }
 
-Mesh::~Mesh() { ReleaseGpu(); }
+Mesh::~Mesh() {
+    ReleaseGpu();
+}
 
 void Mesh::ReleaseGpu() {
     if (glContext_ != 0 && glContext_ == LiveGlContext()) {
@@ -54,8 +55,8 @@ const std::vector<Mesh::GpuPrimitive>& Mesh::Upload() {
                      GL_STATIC_DRAW);
         glGenBuffers(1, &g.indexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, p.indices.size() * sizeof(uint32_t),
-                     p.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, p.indices.size() * sizeof(uint32_t), p.indices.data(),
+                     GL_STATIC_DRAW);
         // Attribute locations match the mesh shader: 0 position, 1 normal, 2 uv.
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),

@@ -14,11 +14,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
 
 #include "platform/core/asset.h"
 #include "platform/render/material.h"
@@ -44,7 +43,7 @@ struct Bounds {
 };
 
 class Mesh : public Asset {
-public:
+  public:
     static constexpr const char* KIND = "mesh";
 
     explicit Mesh(std::vector<MeshPrimitive> primitives);
@@ -65,7 +64,7 @@ public:
     // empty list when no context is live. Called by the renderer.
     const std::vector<GpuPrimitive>& Upload();
 
-private:
+  private:
     void ReleaseGpu();
     std::vector<MeshPrimitive> primitives_;
     Bounds bounds_;

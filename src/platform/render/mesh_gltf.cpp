@@ -8,15 +8,14 @@
 #include <tiny_gltf.h>
 
 #include <cstring>
-#include <map>
-#include <system_error>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <map>
+#include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/render/mesh.h"
@@ -27,8 +26,7 @@ namespace {
 // Embedded images (in a buffer view or a data URI) arrive here as file bytes;
 // they are decoded into Image::image as bottom-up RGBA.
 bool DecodeEmbeddedImage(tinygltf::Image* image, const int index, std::string* err,
-                         std::string* warn, int, int, const unsigned char* bytes, int size,
-                         void*) {
+                         std::string* warn, int, int, const unsigned char* bytes, int size, void*) {
     std::string why;
     auto decoded = ReadImageMemory(bytes, static_cast<size_t>(size), &why);
     if (!decoded) {
@@ -47,12 +45,16 @@ bool DecodeEmbeddedImage(tinygltf::Image* image, const int index, std::string* e
 size_t ComponentSize(int componentType) {
     switch (componentType) {
         case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
         case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -63,7 +65,8 @@ double ReadComponent(const uint8_t* p, int componentType, bool normalized) {
             std::memcpy(&v, p, 1);
             return normalized ? std::max(v / 127.0, -1.0) : v;
         }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0 : *p;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return normalized ? *p / 255.0 : *p;
         case TINYGLTF_COMPONENT_TYPE_SHORT: {
             int16_t v;
             std::memcpy(&v, p, 2);
@@ -147,8 +150,9 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
     if (node.translation.size() == 3)
         m[3] = glm::vec4(node.translation[0], node.translation[1], node.translation[2], 1.0f);
     if (node.rotation.size() == 4) {
-        const glm::quat q(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
-                          static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
+        const glm::quat q(
+            static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+            static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
         m = m * glm::mat4_cast(q);
     }
     if (node.scale.size() == 3) {
@@ -177,7 +181,7 @@ void FillMissingNormals(MeshPrimitive* p) {
 }
 
 class GltfReader {
-public:
+  public:
     GltfReader(const tinygltf::Model& model, std::filesystem::path folder, std::string fileName)
         : model_(model), folder_(std::move(folder)), fileName_(std::move(fileName)) {}
 
@@ -246,7 +250,8 @@ public:
             out.vertices.resize(count);
             for (size_t i = 0; i < count; ++i) {
                 Vertex& v = out.vertices[i];
-                const glm::vec4 p(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2], 1.0);
+                const glm::vec4 p(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2],
+                                  1.0);
                 v.position = glm::vec3(world * p);
                 if (hasNormals) {
                     const glm::vec3 n(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
@@ -265,7 +270,7 @@ public:
 
     std::vector<MeshPrimitive> Take() { return std::move(primitives_); }
 
-private:
+  private:
     Material ReadMaterial(int index) {
         Material m;
         if (index < 0 || index >= static_cast<int>(model_.materials.size())) return m;
@@ -329,9 +334,10 @@ std::shared_ptr<Mesh> LoadMeshFile(const std::filesystem::path& file) {
     std::string why;
     bool ok = true;
     if (!model.scenes.empty()) {
-        const int scene = model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size())
-                              ? model.defaultScene
-                              : 0;
+        const int scene =
+            model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size())
+                ? model.defaultScene
+                : 0;
         for (int node : model.scenes[scene].nodes)
             if (!(ok = reader.ReadNode(node, glm::mat4(1.0f), 0, &why))) break;
     } else {

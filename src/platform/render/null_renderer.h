@@ -6,7 +6,7 @@
 namespace mj {
 
 class NullRenderer : public IRenderer {
-public:
+  public:
     void SetLight(const DirectionalLight&) override {}
     void BeginFrame(glm::vec4) override {}
     void DrawMesh(const std::shared_ptr<Mesh>&, const glm::mat4&, std::span<const Material>,

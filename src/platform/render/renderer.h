@@ -13,13 +13,12 @@
 // Renderer (gl_renderer.h) draws with OpenGL; NullRenderer (null_renderer.h)
 // draws nothing, for headless runs.
 #include <filesystem>
-#include <memory>
-#include <optional>
-#include <span>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <optional>
+#include <span>
 
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -36,7 +35,7 @@ struct DirectionalLight {
 };
 
 class IRenderer {
-public:
+  public:
     virtual ~IRenderer() = default;
 
     virtual void SetLight(const DirectionalLight& light) = 0;

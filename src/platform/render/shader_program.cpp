@@ -80,6 +80,8 @@ ShaderProgram::~ShaderProgram() {
     if (name_ && LiveGlContext()) glDeleteProgram(name_);
 }
 
-int ShaderProgram::Uniform(const char* name) const { return glGetUniformLocation(name_, name); }
+int ShaderProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(name_, name);
+}
 
 }  // namespace mj

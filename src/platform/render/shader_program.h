@@ -9,7 +9,7 @@
 namespace mj {
 
 class ShaderProgram {
-public:
+  public:
     static std::optional<ShaderProgram> Build(const char* vertexBody, const char* fragmentBody,
                                               bool gles, std::string* error);
     ShaderProgram(ShaderProgram&& other) noexcept : name_(other.name_) { other.name_ = 0; }
@@ -22,7 +22,7 @@ public:
     // -1 when the program has no such active uniform.
     int Uniform(const char* name) const;
 
-private:
+  private:
     explicit ShaderProgram(unsigned name) : name_(name) {}
     unsigned name_ = 0;
 };

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-
 #include <glm/geometric.hpp>
+#include <numbers>
 
 namespace mj {
 namespace {
@@ -36,7 +35,8 @@ void AddCap(MeshPrimitive* p, float radius, float height, int segments, float fa
     for (int i = 0; i <= segments; ++i) {
         const float a = TWO_PI * i / segments;
         const float x = std::cos(a), z = std::sin(a);
-        p->vertices.push_back({{x * radius, height, z * radius}, n, {0.5f + 0.5f * x, 0.5f - 0.5f * z}});
+        p->vertices.push_back(
+            {{x * radius, height, z * radius}, n, {0.5f + 0.5f * x, 0.5f - 0.5f * z}});
     }
     for (int i = 0; i < segments; ++i) {
         const uint32_t a = centre + 1 + i, b = centre + 2 + i;
@@ -62,12 +62,12 @@ std::shared_ptr<Mesh> MakeBox(glm::vec3 size) {
     MeshPrimitive p;
     const glm::vec3 h = size * 0.5f;
     const glm::vec3 x(size.x, 0, 0), y(0, size.y, 0), z(0, 0, size.z);
-    AddFace(&p, {-h.x, -h.y, h.z}, x, y);    // +z
-    AddFace(&p, {h.x, -h.y, -h.z}, -x, y);   // -z
-    AddFace(&p, {h.x, -h.y, h.z}, -z, y);    // +x
-    AddFace(&p, {-h.x, -h.y, -h.z}, z, y);   // -x
-    AddFace(&p, {-h.x, h.y, h.z}, x, -z);    // +y
-    AddFace(&p, {-h.x, -h.y, -h.z}, x, z);   // -y
+    AddFace(&p, {-h.x, -h.y, h.z}, x, y);   // +z
+    AddFace(&p, {h.x, -h.y, -h.z}, -x, y);  // -z
+    AddFace(&p, {h.x, -h.y, h.z}, -z, y);   // +x
+    AddFace(&p, {-h.x, -h.y, -h.z}, z, y);  // -x
+    AddFace(&p, {-h.x, h.y, h.z}, x, -z);   // +y
+    AddFace(&p, {-h.x, -h.y, -h.z}, x, z);  // -y
     return One(std::move(p));
 }
 
@@ -83,7 +83,10 @@ std::shared_ptr<Mesh> MakeSphere(float radius, int segments, int rings) {
         for (int s = 0; s <= segments; ++s) {
             const float u = static_cast<float>(s) / segments;
             const float a = TWO_PI * u;
-            const glm::vec3 n(ring * std::cos(a), r == 0 ? -1.0f : r == rings ? 1.0f : std::cos(polar),
+            const glm::vec3 n(ring * std::cos(a),
+                              r == 0       ? -1.0f
+                              : r == rings ? 1.0f
+                                           : std::cos(polar),
                               -ring * std::sin(a));
             p.vertices.push_back({n * radius, n, {u, v}});
         }

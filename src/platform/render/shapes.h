@@ -4,9 +4,8 @@
 // texture convention of texture.h). Sizes are full extents, not half.
 // Faces wind counter-clockwise seen from outside; the renderer draws both
 // sides anyway.
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "platform/render/mesh.h"
 

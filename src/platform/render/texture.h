@@ -23,7 +23,7 @@
 namespace mj {
 
 class Texture : public Asset {
-public:
+  public:
     static constexpr const char* KIND = "texture";
 
     enum class Wrap { Repeat, ClampToEdge };
@@ -45,7 +45,7 @@ public:
     // Returns the GL texture name, or 0 when it cannot be drawn.
     unsigned Upload();
 
-private:
+  private:
     int width_;
     int height_;
     bool hasAlpha_;
@@ -57,7 +57,7 @@ private:
 };
 
 class Picture : public Texture {
-public:
+  public:
     static constexpr const char* KIND = "picture";
     explicit Picture(ImageRgba image) : Texture(std::move(image), Wrap::ClampToEdge) {}
 };

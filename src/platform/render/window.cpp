@@ -95,6 +95,8 @@ glm::ivec2 Window::DrawableSize() const {
     return {w, h};
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace mj

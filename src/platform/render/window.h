@@ -8,10 +8,9 @@
 // window is destroyed. Destroy the renderer and drop GL-backed assets'
 // uploads before the window if you can; assets that outlive it simply forget
 // their GL names (see gl_context.h). SDL's event queue is not read here.
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/vec2.hpp>
 
 struct SDL_Window;
 
@@ -19,7 +18,7 @@ namespace mj {
 
 struct WindowConfig {
     std::string title = "mojitoss";
-    int width = 640;   // in screen coordinates; the drawable may be larger (high DPI)
+    int width = 640;  // in screen coordinates; the drawable may be larger (high DPI)
     int height = 960;
     bool resizable = true;
     bool fullscreen = false;  // desktop fullscreen, never a mode switch
@@ -27,7 +26,7 @@ struct WindowConfig {
 };
 
 class Window {
-public:
+  public:
     static std::unique_ptr<Window> Create(const WindowConfig& config);
     ~Window();
     Window(const Window&) = delete;
@@ -43,7 +42,7 @@ public:
     const std::string& GlVersion() const { return glVersion_; }
     SDL_Window* Handle() const { return window_; }
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/shapes.h"
+#include "platform/render/window.h"
+
+namespace mj {
+namespace {
+
+constexpr int W = 80;
+constexpr int H = 120;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A screenshot read back, addressed from the top-left like the PNG itself.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    Rgb At(int x, int yFromTop) const {
+        const size_t i = (static_cast<size_t>(yFromTop) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+::testing::AssertionResult Near(const Rgb& got, const Rgb& want) {
+    if (std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 &&
+        std::abs(got.b - want.b) <= 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r << ", "
+           << want.g << ", " << want.b << ")";
+}
+
+// 4×4 texels, each 2×2 quarter one colour, given as the picture looks:
+// top-left blue, top-right white, bottom-left red, bottom-right green.
+std::shared_ptr<Texture> QuarterTexture() {
+    ImageRgba image{4, 4, {}};
+    for (int row = 0; row < 4; ++row) {  // bottom row first
+        for (int col = 0; col < 4; ++col) {
+            const bool top = row >= 2, right = col >= 2;
+            const uint8_t r = (!top && !right) || (top && right) ? 255 : 0;
+            const uint8_t g = right ? 255 : 0;
+            const uint8_t b = top ? 255 : 0;
+            image.pixels.insert(image.pixels.end(), {r, g, b, 255});
+        }
+    }
+    return std::make_shared<Texture>(std::move(image), Texture::Wrap::Repeat);
+}
+
+class GlRenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Without a display there is still an EGL pbuffer to draw into.
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowConfig config;
+        config.title = "render test";
+        config.width = W;
+        config.height = H;
+        config.resizable = false;
+        config.vsync = false;
+        window = Window::Create(config);
+        if (!window) GTEST_SKIP() << "no OpenGL context can be made here (see the log above)";
+        renderer = Renderer::Create(*window);
+        ASSERT_TRUE(renderer);
+        ASSERT_EQ(window->DrawableSize(), glm::ivec2(W, H));
+        file =
+            std::filesystem::temp_directory_path() /
+            ("mj_shot_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+        std::filesystem::remove(file);
+    }
+    Shot Take() {
+        Shot shot;
+        EXPECT_TRUE(renderer->Screenshot(file));
+        int comp = 0;
+        stbi_uc* data = stbi_load(file.c_str(), &shot.width, &shot.height, &comp, 3);
+        EXPECT_TRUE(data) << "screenshot is not a readable PNG";
+        if (data) {
+            shot.rgb.assign(data, data + shot.width * shot.height * 3);
+            stbi_image_free(data);
+        }
+        return shot;
+    }
+    // Looks along -z from the origin; 90° vertical view, aspect 2/3.
+    CameraParams Camera(PixelRect rect) const {
+        CameraParams c;
+        c.fovYDeg = 90.0f;
+        c.aspect = 2.0f / 3.0f;
+        c.rect = rect;
+        return c;
+    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    std::filesystem::path file;
+};
+
+TEST_F(GlRenderTest, ClearTexturedQuadAndClippedPicture) {
+    const Rgb clear{0, 51, 102};
+    renderer->BeginFrame({0.0f, 0.2f, 0.4f, 1.0f});
+
+    // A unit quad two units ahead covers x 25..55 and y 45..75 (from the bottom).
+    Material m;
+    m.mainTexture = QuarterTexture();
+    m.unlit = true;
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), {0, 0, -2});
+    renderer->DrawMesh(MakeQuad(), world, std::span(&m, 1), Camera({0, 0, W, H}));
+
+    // Yellow over (4..34, 4..24) from the top, clipped to x >= 14 and y < 14.
+    renderer->DrawPicture(nullptr, {4, 4, 30, 20}, PixelRect{14, 0, 100, 14}, {1, 1, 0, 1});
+    // Half-transparent red over the clear colour and over the quad's bottom-left corner.
+    renderer->DrawPicture(nullptr, {60, 100, 20, 20}, std::nullopt, {1, 0, 0, 0.5f});
+    renderer->DrawPicture(nullptr, {20, 70, 10, 10}, std::nullopt, {0, 0, 0, 1});
+    renderer->EndFrame();
+    const Shot shot = Take();
+    window->SwapBuffers();
+    ASSERT_EQ(shot.width, W);
+    ASSERT_EQ(shot.height, H);
+
+    // Quad quarters at their centres; a row from the top is H - 1 - row from the bottom.
+    EXPECT_TRUE(Near(shot.At(32, 67), {255, 0, 0}));      // bottom-left: red
+    EXPECT_TRUE(Near(shot.At(47, 67), {0, 255, 0}));      // bottom-right: green
+    EXPECT_TRUE(Near(shot.At(32, 52), {0, 0, 255}));      // top-left: blue
+    EXPECT_TRUE(Near(shot.At(47, 52), {255, 255, 255}));  // top-right: white
+    EXPECT_TRUE(Near(shot.At(5, 60), clear));
+    EXPECT_TRUE(Near(shot.At(60, 60), clear));
+
+    EXPECT_TRUE(Near(shot.At(20, 8), {255, 255, 0}));    // inside rect and clip
+    EXPECT_TRUE(Near(shot.At(8, 8), clear));             // left of the clip
+    EXPECT_TRUE(Near(shot.At(20, 18), clear));           // below the clip
+    EXPECT_TRUE(Near(shot.At(70, 110), {128, 26, 51}));  // red at half over the clear colour
+    // The GUI pass covers the 3D pass: black over the quad's red corner.
+    EXPECT_TRUE(Near(shot.At(26, 72), {0, 0, 0}));
+    EXPECT_TRUE(Near(shot.At(32, 68), {255, 0, 0}));  // and only its own rect
+}
+
+// The camera's rect confines its picture, and WorldToScreen names the pixel
+// where GL put a point. Also: lit surfaces facing away from the light show
+// only the ambient light, and transparent surfaces blend over opaque ones.
+TEST_F(GlRenderTest, CameraRectLightAndTransparency) {
+    const Rgb clear{0, 0, 0};
+    const PixelRect rect{20, 30, 40, 60};  // from the bottom-left
+    const CameraParams camera = Camera(rect);
+    DirectionalLight light;
+    light.direction = {0, 0, 1};  // travelling away from the camera: quads face away from it
+    light.ambient = glm::vec3(0.25f);
+    renderer->SetLight(light);
+    renderer->BeginFrame({0, 0, 0, 1});
+
+    Material wall;  // lit white, far behind everything, larger than the view
+    const glm::mat4 wallAt = glm::translate(glm::mat4(1.0f), {0, 0, -5});
+    renderer->DrawMesh(MakeQuad(100, 100), wallAt, std::span(&wall, 1), camera);
+
+    const glm::vec3 point{0.5f, -0.3f, -3.0f};
+    Material marker;
+    marker.unlit = true;
+    marker.color = {0, 1, 0, 1};
+    renderer->DrawMesh(MakeQuad(0.2f, 0.2f), glm::translate(glm::mat4(1.0f), point),
+                       std::span(&marker, 1), camera);
+
+    // Drawn before the marker it covers: transparent surfaces wait for the opaque ones.
+    Material glass;
+    glass.unlit = true;
+    glass.transparent = true;
+    glass.color = {1, 0, 0, 0.5f};
+    const glm::vec3 glassAt{-0.5f, 0.5f, -2.0f};
+    renderer->DrawMesh(MakeQuad(0.4f, 0.4f), glm::translate(glm::mat4(1.0f), glassAt),
+                       std::span(&glass, 1), camera);
+    renderer->EndFrame();
+    const Shot shot = Take();
+
+    auto Pixel = [&](glm::vec3 s) {
+        return shot.At(static_cast<int>(s.x), H - 1 - static_cast<int>(s.y));
+    };
+    const Rgb ambient{64, 64, 64};
+    EXPECT_TRUE(Near(shot.At(21, H - 1 - 31), ambient));  // just inside the rect's corners
+    EXPECT_TRUE(Near(shot.At(58, H - 1 - 88), ambient));
+    EXPECT_TRUE(Near(shot.At(18, H - 1 - 31), clear));  // just outside them
+    EXPECT_TRUE(Near(shot.At(21, H - 1 - 28), clear));
+    EXPECT_TRUE(Near(shot.At(62, H - 1 - 88), clear));
+    EXPECT_TRUE(Near(shot.At(58, H - 1 - 92), clear));
+
+    EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, point)), {0, 255, 0}));
+    EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, glassAt)), {160, 32, 32}));  // half red over 64
+}
+
+TEST_F(GlRenderTest, UnwritableScreenshotSaysWhy) {
+    std::vector<std::string> log;
+    const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+    renderer->BeginFrame({1, 1, 1, 1});
+    renderer->EndFrame();
+    const auto bad = std::filesystem::path("/nonexistent-dir/shot.png");
+    EXPECT_FALSE(renderer->Screenshot(bad));
+    RemoveLogSink(sink);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("screenshot: /nonexistent-dir/shot.png not written"), std::string::npos);
+}
+
+TEST(NullRendererTest, AcceptsAFrameAndRefusesScreenshots) {
+    std::vector<std::string> log;
+    const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+    NullRenderer null;
+    IRenderer& r = null;
+    Material m;
+    r.BeginFrame({0, 0, 0, 1});
+    r.DrawMesh(MakeBox(), glm::mat4(1.0f), std::span(&m, 1), CameraParams{});
+    r.DrawPicture(nullptr, {0, 0, 10, 10}, std::nullopt, {1, 1, 1, 1});
+    r.EndFrame();
+    EXPECT_FALSE(r.Screenshot("frame.png"));
+    RemoveLogSink(sink);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("screenshot: frame.png not written"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("frame.png"));
+}
+
+}  // namespace
+}  // namespace mj
