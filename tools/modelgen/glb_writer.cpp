@@ -128,9 +128,9 @@ std::string GlbBytes(const BuiltModel& built, const std::string& resourcePath) {
                                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR,
                                        small.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         } else {
-            prim.indices = AddAccessor(m, idx.data(), idx.size() * 4,
-                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                       idx.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+            prim.indices =
+                AddAccessor(m, idx.data(), idx.size() * 4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
+                            TINYGLTF_TYPE_SCALAR, idx.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         }
         mesh.primitives.push_back(prim);
     }

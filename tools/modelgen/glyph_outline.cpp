@@ -63,7 +63,7 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 }  // namespace
 
 std::vector<Contour> GlyphContours(const std::string& fontPath, int faceIndex,
-                                   const std::u32string& text) {
+                                   const std::u32string& text, double step) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) throw std::runtime_error("cannot start FreeType");
     std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libGuard(lib, FT_Done_FreeType);
@@ -75,18 +75,16 @@ std::vector<Contour> GlyphContours(const std::string& fontPath, int faceIndex,
     std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceGuard(face, FT_Done_Face);
 
     Flattener f;
-    f.step = face->units_per_EM * 0.03;
+    f.step = step;
     FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     for (char32_t ch : text) {
         FT_UInt glyph = FT_Get_Char_Index(face, ch);
         if (glyph == 0) {
-            throw std::runtime_error("font " + fontPath + " has no glyph for U+" +
-                                     [&] {
-                                         char buf[16];
-                                         snprintf(buf, sizeof buf, "%04X",
-                                                  static_cast<unsigned>(ch));
-                                         return std::string(buf);
-                                     }());
+            throw std::runtime_error("font " + fontPath + " has no glyph for U+" + [&] {
+                char buf[16];
+                snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(ch));
+                return std::string(buf);
+            }());
         }
         if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) !=
                 0 ||

@@ -9,10 +9,11 @@
 
 namespace modelgen {
 
+// Curves are cut into pieces no longer than `step` font units (at least two each).
 // Throws std::runtime_error naming the font when it cannot be opened or a character
 // has no glyph in it.
 std::vector<Contour> GlyphContours(const std::string& fontPath, int faceIndex,
-                                   const std::u32string& text);
+                                   const std::u32string& text, double step);
 
 // Decodes UTF-8; throws std::runtime_error on a malformed sequence.
 std::u32string DecodeUtf8(const std::string& s);

@@ -16,7 +16,7 @@ struct Vertex {
 };
 
 class Mesh {
-public:
+  public:
     uint32_t Add(const Vertex& v);
     // Adds a triangle, flipping it when its winding disagrees with its normals.
     // Triangles whose corners share a position are dropped.
@@ -30,7 +30,7 @@ public:
     const std::vector<uint32_t>& Indices() const { return indices; }
     bool Empty() const { return indices.empty(); }
 
-private:
+  private:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
 };

@@ -9,7 +9,9 @@
 namespace modelgen {
 namespace {
 
-glm::vec3 Vec3(const std::vector<double>& v) { return glm::vec3(v[0], v[1], v[2]); }
+glm::vec3 Vec3(const std::vector<double>& v) {
+    return glm::vec3(v[0], v[1], v[2]);
+}
 
 float Positive(const Args& a, const std::string& key) {
     double v = a.Number(key);
@@ -52,7 +54,8 @@ std::vector<Contour> OutlineElements(const Args& a) {
     for (const std::string& v : a.All("roundrect")) {
         std::vector<double> n = a.ParseList("roundrect", v);
         if (n.size() != 5) a.Fail("'roundrect' wants cx,cy,w,h,r");
-        if (!(n[4] > 0) || n[4] * 2 > std::min(n[2], n[3])) a.Fail("'roundrect' radius out of range");
+        if (!(n[4] > 0) || n[4] * 2 > std::min(n[2], n[3]))
+            a.Fail("'roundrect' radius out of range");
         contours.push_back(RoundRect({n[0], n[1]}, {n[2], n[3]}, n[4], 4));
     }
     if (contours.empty()) a.Fail("an outline needs poly=, circle=, capsule=, star= or roundrect=");
@@ -60,28 +63,39 @@ std::vector<Contour> OutlineElements(const Args& a) {
 }
 
 // Letters and symbols: scaled so the outline's bounding box is `height` tall and centred.
+// Curves are flattened into pieces of about CURVE_STEP world units whatever the size,
+// so small print stays light and big letters stay round.
+constexpr double CURVE_STEP = 0.05;
+
 std::vector<Contour> TextContours(const Args& a) {
     std::u32string text;
+    std::vector<Contour> glyphs;
+    double height = Positive(a, "height");
+    auto bounds = [&](glm::dvec2& lo, glm::dvec2& hi) {
+        lo = glm::dvec2(1e300);
+        hi = glm::dvec2(-1e300);
+        for (const Contour& c : glyphs) {
+            for (const glm::dvec2& p : c) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        if (glyphs.empty() || hi.y <= lo.y) a.Fail("the text has no visible outline");
+    };
+    glm::dvec2 lo, hi;
     try {
         text = DecodeUtf8(a.Text("text"));
+        std::string font = a.Text("font");
+        int face = a.Integer("face", 0);
+        glyphs = GlyphContours(font, face, text, 1e9);  // corners only, to learn the scale
+        bounds(lo, hi);
+        glyphs = GlyphContours(font, face, text, CURVE_STEP * (hi.y - lo.y) / height);
     } catch (const std::runtime_error& e) {
+        if (dynamic_cast<const SourceError*>(&e)) throw;
         a.Fail(e.what());
     }
-    std::vector<Contour> glyphs;
-    try {
-        glyphs = GlyphContours(a.Text("font"), a.Integer("face", 0), text);
-    } catch (const std::runtime_error& e) {
-        a.Fail(e.what());
-    }
-    glm::dvec2 lo(1e300), hi(-1e300);
-    for (const Contour& c : glyphs) {
-        for (const glm::dvec2& p : c) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-    }
-    if (glyphs.empty() || hi.y <= lo.y) a.Fail("the text has no visible outline");
-    double scale = Positive(a, "height") / (hi.y - lo.y);
+    bounds(lo, hi);
+    double scale = height / (hi.y - lo.y);
     glm::dvec2 centre = (lo + hi) / 2.0;
     for (Contour& c : glyphs) {
         for (glm::dvec2& p : c) p = (p - centre) * scale;
@@ -102,8 +116,8 @@ Mesh BuildShape(const ShapeSpec& s) {
     const Args& a = s.args;
     if (s.kind == "box") return Box(Vec3(a.Numbers("size", 3)));
     if (s.kind == "ellipsoid" || s.kind == "sphere") {
-        glm::vec3 radii = s.kind == "sphere" ? glm::vec3(Positive(a, "radius"))
-                                             : Vec3(a.Numbers("radii", 3));
+        glm::vec3 radii =
+            s.kind == "sphere" ? glm::vec3(Positive(a, "radius")) : Vec3(a.Numbers("radii", 3));
         std::vector<double> seg = a.Numbers("segments", {16, 10});
         if (seg[0] < 3 || seg[1] < 2) a.Fail("'segments' too few");
         return Ellipsoid(radii, static_cast<int>(seg[0]), static_cast<int>(seg[1]));

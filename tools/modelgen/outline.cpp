@@ -48,11 +48,13 @@ void GLAPIENTRY OnVertex(void* vertex, void* data) {
     }
 }
 void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}  // its presence forces plain triangles
-void GLAPIENTRY OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+void GLAPIENTRY OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto* s = static_cast<TessState*>(data);
     *out = NewVertex(*s, {coords[0], coords[1]});
 }
-void GLAPIENTRY OnError(GLenum code, void* data) { static_cast<TessState*>(data)->error = code; }
+void GLAPIENTRY OnError(GLenum code, void* data) {
+    static_cast<TessState*>(data)->error = code;
+}
 
 void RunTessellator(TessState& s, const std::vector<Contour>& contours, bool boundaryOnly) {
     GLUtesselator* tess = gluNewTess();

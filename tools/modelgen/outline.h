@@ -15,7 +15,7 @@ namespace modelgen {
 using Contour = std::vector<glm::dvec2>;
 
 struct Triangulation {
-    std::vector<Contour> boundary;  // outer contours counter-clockwise, holes clockwise
+    std::vector<Contour> boundary;   // outer contours counter-clockwise, holes clockwise
     std::vector<glm::dvec2> points;  // every boundary point, then any the tessellator added
     std::vector<int> triangles;      // counter-clockwise index triples into points
 };

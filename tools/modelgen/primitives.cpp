@@ -22,15 +22,18 @@ Mesh Box(glm::vec3 size) {
     glm::vec3 h = size * 0.5f;
     const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     // Front (-z): u towards -x.
-    Face(m, {0, 0, -1}, {{h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}},
+    Face(m, {0, 0, -1},
+         {{h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}}, uv);
+    Face(m, {0, 0, 1}, {{-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}},
          uv);
-    Face(m, {0, 0, 1}, {{-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}}, uv);
-    Face(m, {-1, 0, 0}, {{-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}},
+    Face(m, {-1, 0, 0},
+         {{-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}}, uv);
+    Face(m, {1, 0, 0}, {{h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}},
          uv);
-    Face(m, {1, 0, 0}, {{h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}}, uv);
-    Face(m, {0, 1, 0}, {{h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}}, uv);
-    Face(m, {0, -1, 0}, {{h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}},
+    Face(m, {0, 1, 0}, {{h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}},
          uv);
+    Face(m, {0, -1, 0},
+         {{h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}}, uv);
     return m;
 }
 
@@ -45,8 +48,8 @@ Mesh Ellipsoid(glm::vec3 r, int around, int rings) {
                            std::sin(phi) * std::sin(theta));
             glm::vec3 p = unit * r;
             glm::vec3 n = unit / r;  // gradient of the implicit surface
-            grid.push_back(m.Add({p, n, {static_cast<float>(i) / around,
-                                         1.0f - static_cast<float>(j) / rings}}));
+            grid.push_back(m.Add(
+                {p, n, {static_cast<float>(i) / around, 1.0f - static_cast<float>(j) / rings}}));
         }
     }
     auto at = [&](int i, int j) { return grid[j * (around + 1) + i]; };
@@ -79,8 +82,8 @@ Mesh Cylinder(float r0, float r1, float height, int segments, bool caps, bool in
             m.Triangle(a0, b1, a1);
         } else {
             glm::vec3 mid = glm::normalize(da + db);
-            uint32_t tip = m.Add({{0, y1, 0}, sign * (mid + glm::vec3(0, slope, 0)),
-                                  {(ua + ub) / 2, 1}});
+            uint32_t tip =
+                m.Add({{0, y1, 0}, sign * (mid + glm::vec3(0, slope, 0)), {(ua + ub) / 2, 1}});
             m.Triangle(a0, b0, tip);
         }
     }
@@ -92,9 +95,11 @@ Mesh Cylinder(float r0, float r1, float height, int segments, bool caps, bool in
             uint32_t centre = m.Add({{0, y, 0}, n, {0.5f, 0.5f}});
             for (int i = 0; i < segments; ++i) {
                 float a = 2 * PI * i / segments, b = 2 * PI * (i + 1) / segments;
-                uint32_t pa = m.Add({{r * std::cos(a), y, r * std::sin(a)}, n,
+                uint32_t pa = m.Add({{r * std::cos(a), y, r * std::sin(a)},
+                                     n,
                                      {0.5f - 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
-                uint32_t pb = m.Add({{r * std::cos(b), y, r * std::sin(b)}, n,
+                uint32_t pb = m.Add({{r * std::cos(b), y, r * std::sin(b)},
+                                     n,
                                      {0.5f - 0.5f * std::cos(b), 0.5f + 0.5f * std::sin(b)}});
                 m.Triangle(centre, pa, pb);
             }

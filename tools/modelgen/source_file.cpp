@@ -41,7 +41,9 @@ std::vector<double> Args::ParseList(const std::string& key, const std::string& v
     return out;
 }
 
-double Args::Number(const std::string& key) const { return Numbers(key, 1)[0]; }
+double Args::Number(const std::string& key) const {
+    return Numbers(key, 1)[0];
+}
 
 double Args::Number(const std::string& key, double fallback) const {
     return Has(key) ? Number(key) : fallback;
@@ -124,8 +126,9 @@ ModelSource ParseSource(const std::string& file, std::istream& in) {
             MaterialSpec m;
             m.name = name;
             m.line = line;
-            std::vector<double> c = args.Has("colour") ? args.ParseList("colour", args.Text("colour"))
-                                                       : std::vector<double>{1, 1, 1, 1};
+            std::vector<double> c = args.Has("colour")
+                                        ? args.ParseList("colour", args.Text("colour"))
+                                        : std::vector<double>{1, 1, 1, 1};
             if (c.size() != 3 && c.size() != 4) args.Fail("'colour' wants 3 or 4 numbers");
             m.colour = glm::vec4(c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0);
             m.texture = args.Text("texture", "");

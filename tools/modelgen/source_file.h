@@ -16,7 +16,7 @@
 namespace modelgen {
 
 class SourceError : public std::runtime_error {
-public:
+  public:
     SourceError(const std::string& file, int line, const std::string& message)
         : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
 };
@@ -33,7 +33,7 @@ struct MaterialSpec {
 // The key=value pairs of one statement, read with type checks; reading marks a key as
 // used so leftovers (typos) can be reported.
 class Args {
-public:
+  public:
     Args(std::string file, int line, std::vector<std::pair<std::string, std::string>> pairs)
         : file(std::move(file)), line(line), pairs(std::move(pairs)) {}
 
@@ -51,10 +51,12 @@ public:
     // Throws on a key that nothing read.
     void CheckAllUsed() const;
 
-    [[noreturn]] void Fail(const std::string& message) const { throw SourceError(file, line, message); }
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw SourceError(file, line, message);
+    }
     std::vector<double> ParseList(const std::string& key, const std::string& value) const;
 
-private:
+  private:
     const std::string* Find(const std::string& key) const;
 
     std::string file;
