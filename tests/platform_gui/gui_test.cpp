@@ -225,7 +225,8 @@ TEST_F(GuiTest, GroupsOffsetAndClipHitTesting) {
 
 TEST_F(GuiTest, SliderFollowsTheHeldPointerAndClamps) {
     const Rect track{100, 200, 200, 40};
-    const SliderThumb thumb{Picture("GUI/thumb"), 60, 60};
+    // The thumb sits a little left of and above the value's point.
+    const SliderThumb thumb{Picture("GUI/thumb"), {-40, -40, 60, 60}};
     float value = 0.5f;
     // Presses begin on the track; the value follows from the next frame on.
     const std::vector<std::pair<PointerState, float>> steps = {
@@ -240,9 +241,8 @@ TEST_F(GuiTest, SliderFollowsTheHeldPointerAndClamps) {
         Frame({steps[i].first}, [&] { value = gui.HorizontalSlider(track, value, 0, 1, thumb); });
         EXPECT_FLOAT_EQ(value, steps[i].second);
     }
-    // The thumb is drawn centred on the value's point of the track.
     ASSERT_EQ(gui.DrawList().size(), 1u);
-    EXPECT_EQ(gui.DrawList()[0].rect, (Rect{100 + 0.15f * 200 - 30, 190, 60, 60}));
+    EXPECT_EQ(gui.DrawList()[0].rect, (Rect{100 + 0.15f * 200 - 40, 180, 60, 60}));
 }
 
 TEST_F(GuiTest, SliderClampsTheGivenValueAndTakesATapInOneFrame) {

@@ -135,8 +135,7 @@ float Gui::HorizontalSlider(Rect track, float value, float min, float max,
     }
 
     float t = max != min ? (v - min) / (max - min) : 0.0f;
-    Rect thumbRect{screen.x + t * screen.w - thumb.w * 0.5f,
-                   screen.y + screen.h * 0.5f - thumb.h * 0.5f, thumb.w, thumb.h};
+    Rect thumbRect = thumb.around.Offset(screen.x + t * screen.w, screen.y + screen.h * 0.5f);
     Control control{
         key, {clip ? Intersect(screen, *clip) : screen}, static_cast<int>(controls_.size())};
     if (!thumbRect.Empty()) {

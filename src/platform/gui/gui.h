@@ -46,11 +46,14 @@
 
 namespace mj {
 
-// The thumb a slider draws at its value: a picture of the given size, centred
-// on the value's point of the track. A none picture draws nothing.
+// The thumb a slider draws at its value. `around` is the thumb's rectangle
+// relative to the value's point: (track x + t * track w, track's vertical
+// centre), t the value's fraction of the range; {-w/2, -h/2, w, h} centres it.
+// The thumb is pressable like the track. A none picture draws nothing; an
+// empty `around` makes no thumb at all.
 struct SliderThumb {
     std::shared_ptr<Asset> picture;
-    float w = 0, h = 0;
+    Rect around;
 };
 
 // A control's hit area as submitted in the last frame (screen rectangle after
