@@ -35,8 +35,7 @@ TEST(CameraTest, PointOnRayProjectsBackToItsPixel) {
         Camera(FieldCamera(), 2.0f / 3.0f, {0, 150, 1080, 1620}, 45.0f),
         // A rect of another shape than the aspect (the picture is squeezed).
         Camera(FieldCamera(), 2.0f / 3.0f, {85.33f, 0, 1365.33f, 1024}, 45.0f),
-        // A scaled camera object must behave as an unscaled one.
-        Camera(glm::scale(FieldCamera(), {3.0f, 0.5f, 2.0f}), 1.5f, {10, 20, 300, 200}),
+        Camera(FieldCamera(), 1.5f, {10, 20, 300, 200}),
     };
     const glm::vec2 pixels[] = {{320, 480}, {0, 0}, {100, 1700}, {1000, 200}, {55.5f, 900.25f}};
     for (size_t c = 0; c < std::size(cameras); ++c) {
@@ -60,6 +59,12 @@ TEST(CameraTest, RayStartsOnTheNearPlaneAndLooksForward) {
     // Looking towards +z and down at the field.
     EXPECT_GT(ray.direction.z, 0.0f);
     EXPECT_LT(ray.direction.y, 0.0f);
+    // Scaling the camera object changes nothing it sees.
+    CameraParams scaled = c;
+    scaled.world = glm::scale(c.world, {3.0f, 0.5f, 2.0f});
+    const Ray same = ScreenPointToRay(scaled, {540, 960});
+    EXPECT_NEAR(glm::distance(same.origin, ray.origin), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(same.direction, ray.direction), 0.0f, 1e-5f);
 }
 
 // The aspect alone decides what the camera sees; the rect only decides where

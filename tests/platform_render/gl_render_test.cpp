@@ -56,7 +56,8 @@ std::shared_ptr<Texture> QuarterTexture() {
     return std::make_shared<Texture>(std::move(image), Texture::Wrap::Repeat);
 }
 
-class GlRenderTest : public ::testing::Test {
+// Run once on desktop GL and once on GLES, so the shaders stay good for both.
+class GlRenderTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         // Without a display there is still an EGL pbuffer to draw into.
@@ -67,15 +68,17 @@ class GlRenderTest : public ::testing::Test {
         config.height = H;
         config.resizable = false;
         config.vsync = false;
+        config.gles = GetParam();
         window = Window::Create(config);
         if (!window) GTEST_SKIP() << "no OpenGL context can be made here (see the log above)";
         renderer = Renderer::Create(*window);
         ASSERT_TRUE(renderer);
+        ASSERT_EQ(window->IsGles(), GetParam()) << window->GlVersion();
         ASSERT_EQ(window->DrawableSize(), glm::ivec2(W, H));
-        file =
-            std::filesystem::temp_directory_path() /
-            ("mj_shot_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        file = std::filesystem::temp_directory_path() / ("mj_shot_" + name + ".png");
     }
     void TearDown() override {
         renderer.reset();
@@ -107,7 +110,7 @@ class GlRenderTest : public ::testing::Test {
     std::filesystem::path file;
 };
 
-TEST_F(GlRenderTest, ClearTexturedQuadAndClippedPicture) {
+TEST_P(GlRenderTest, ClearTexturedQuadAndClippedPicture) {
     const Rgb clear{0, 51, 102};
     renderer->BeginFrame({0.0f, 0.2f, 0.4f, 1.0f});
 
@@ -149,7 +152,7 @@ TEST_F(GlRenderTest, ClearTexturedQuadAndClippedPicture) {
 // The camera's rect confines its picture, and WorldToScreen names the pixel
 // where GL put a point. Also: lit surfaces facing away from the light show
 // only the ambient light, and transparent surfaces blend over opaque ones.
-TEST_F(GlRenderTest, CameraRectLightAndTransparency) {
+TEST_P(GlRenderTest, CameraRectLightAndTransparency) {
     const Rgb clear{0, 0, 0};
     const PixelRect rect{20, 30, 40, 60};  // from the bottom-left
     const CameraParams camera = Camera(rect);
@@ -196,7 +199,7 @@ TEST_F(GlRenderTest, CameraRectLightAndTransparency) {
     EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, glassAt)), {160, 32, 32}));  // half red over 64
 }
 
-TEST_F(GlRenderTest, UnwritableScreenshotSaysWhy) {
+TEST_P(GlRenderTest, UnwritableScreenshotSaysWhy) {
     std::vector<std::string> log;
     const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
     renderer->BeginFrame({1, 1, 1, 1});
@@ -206,6 +209,25 @@ TEST_F(GlRenderTest, UnwritableScreenshotSaysWhy) {
     RemoveLogSink(sink);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("screenshot: /nonexistent-dir/shot.png not written"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopAndEs, GlRenderTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Gles" : "Core"; });
+
+TEST(WindowTest, NoGlDriverGivesNoneAndSaysWhy) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // SDL's driver without any GL
+    std::vector<std::string> log;
+    const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+    EXPECT_FALSE(Window::Create(WindowConfig{}));
+    RemoveLogSink(sink);
+    if (before)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].rfind("window: ", 0), 0u) << log[0];
 }
 
 TEST(NullRendererTest, AcceptsAFrameAndRefusesScreenshots) {

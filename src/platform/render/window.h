@@ -23,6 +23,8 @@ struct WindowConfig {
     bool resizable = true;
     bool fullscreen = false;  // desktop fullscreen, never a mode switch
     bool vsync = true;
+    // Ask for OpenGL ES 3.0 straight away (phones, and to exercise the ES path here).
+    bool gles = false;
 };
 
 class Window {
