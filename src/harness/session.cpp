@@ -6,7 +6,16 @@
 #include "play/game_manager.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "platform/gui/gui.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render_kinds.h"
+#include "platform/render/texture.h"
+#include "platform/render/window.h"
+#include "platform/scene/mesh_renderer.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/touch_input.h"
 #include "platform/input/touch_script.h"
@@ -49,6 +58,7 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
         options_.contentDir.empty() ? exeDir_ / "content" : std::filesystem::path(options_.contentDir);
     engine_->GetResources().SetContentRoot(content);
     mj::RegisterAudioKinds(engine_->GetResources());
+    mj::RegisterRenderKinds(engine_->GetResources());
     OpenServices();
     RegisterGameContent(*engine_);
 }
@@ -273,9 +283,92 @@ int Session::RunHeadless() {
     return 0;
 }
 
+void Session::WriteScreenshots(long frame) {
+    for (auto& shot : options_.screenshots)
+        if (shot.frame == frame && renderer_) renderer_->Screenshot(shot.file);
+}
+
+void Session::DrawGui() {
+    if (!renderer_) return;
+    for (const mj::DrawItem& item : gui_->DrawList()) {
+        auto picture = std::dynamic_pointer_cast<mj::Texture>(item.picture);
+        if (!picture) continue;
+        std::optional<mj::PixelRect> clip;
+        if (item.clip) clip = mj::PixelRect{item.clip->x, item.clip->y, item.clip->w, item.clip->h};
+        renderer_->DrawPicture(picture, {item.rect.x, item.rect.y, item.rect.w, item.rect.h}, clip,
+                               glm::vec4(1.0f));
+    }
+    renderer_->EndFrame();
+}
+
 int Session::RunWindowed() {
-    mj::Log("the windowed game is not built yet; run with --headless");
-    return 1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        mj::Log(std::string("cannot start the video system: ") + SDL_GetError());
+        return 1;
+    }
+    mj::WindowConfig config;
+    config.width = options_.windowW;
+    config.height = options_.windowH;
+    config.fullscreen = options_.fullscreen;
+    // Screenshots and timed runs want every frame rendered, not paced.
+    config.vsync = options_.screenshots.empty() && options_.frames < 0;
+    window_ = mj::Window::Create(config);
+    if (!window_) return 1;
+    renderer_ = mj::Renderer::Create(*window_);
+    if (!renderer_) return 1;
+    glm::ivec2 size = window_->DrawableSize();
+    engine_->SetScreenSize(size.x, size.y);
+    engine_->Stages().render = [this] { mj::RenderScene(*engine_, *renderer_); };
+    auto guiEnd = engine_->Stages().guiEnd;
+    engine_->Stages().guiEnd = [this, guiEnd] {
+        guiEnd();
+        DrawGui();
+    };
+    const bool exitAfterFirst = std::getenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME") != nullptr;
+
+    Boot();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    bool quit = false;
+    while (!quit && (options_.frames < 0 || frame_ < options_.frames)) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) quit = true;
+            int ww, wh;
+            SDL_GetWindowSize(window_->Handle(), &ww, &wh);
+            glm::ivec2 d = window_->DrawableSize();
+            pendingInput_.push_back([ev, ww, wh, d](mj::TouchInput& in) {
+                in.HandleSdlEvent(ev, ww, wh, d.x, d.y);
+            });
+        }
+        glm::ivec2 d = window_->DrawableSize();
+        if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight())
+            engine_->SetScreenSize(d.x, d.y);
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = double(now - last) / freq;
+        last = now;
+        // A long stall (a dragged window, a debugger) must not leap the game ahead.
+        if (dt > 0.1) dt = 0.1;
+        ++frame_;
+        if (trace_) trace_->SetFrame(frame_);
+        engine_->RunFrame(dt);
+        if (fixedClock_) fixedClock_->Advance(dt);
+        AfterFrame(frame_);
+        WriteScreenshots(frame_);
+        window_->SwapBuffers();
+        if (exitAfterFirst) {
+            std::fprintf(stderr, "first frame presented\n");
+            break;
+        }
+        if (app_->QuitRequested()) quit = true;
+    }
+    engine_->Stages().render = nullptr;
+    engine_->Stages().guiEnd = guiEnd;
+    engine_.reset();
+    renderer_.reset();
+    window_.reset();
+    SDL_Quit();
+    return 0;
 }
 
 int Session::CheckContent() {

@@ -23,6 +23,8 @@ class FixedClock;
 class RandomSource;
 class AppServices;
 class AudioBackend;
+class Window;
+class IRenderer;
 }  // namespace mj
 
 class Session {
@@ -53,6 +55,8 @@ private:
     bool LoadScript();
     void ReadInput();
     void WriteGuiDumps(long frame);
+    void WriteScreenshots(long frame);
+    void DrawGui();
 
     RunOptions options_;
     std::filesystem::path exeDir_;
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<mj::Gui> gui_;
     // Window events read before the frame, handed to the touches in its input stage.
     std::vector<std::function<void(mj::TouchInput&)>> pendingInput_;
+    std::unique_ptr<mj::Window> window_;
+    std::unique_ptr<mj::IRenderer> renderer_;
     std::unique_ptr<mj::Engine> engine_;
     bool startApplied_ = false;
     long frame_ = 0;

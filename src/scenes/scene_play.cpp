@@ -1,5 +1,10 @@
 // The play scene: camera rig, field, and the game manager with its scene data.
+#include "app/my_camera.h"
 #include "play/game_manager.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/mesh_renderer.h"
+#include "scenes/asset_loading.h"
 #include "platform/audio/audio_clip.h"
 #include "scenes/scene_parts.h"
 
@@ -13,15 +18,29 @@ void RegisterPlayTemplates(mj::Engine& engine) {
 
 void BuildScenePlay(mj::Engine& e) {
     auto& res = e.GetResources();
-    auto clip = [&](const char* path) { return res.Load<mj::AudioClip>(path); };
+    auto clip = [&](const char* path) { return LoadSceneAsset<mj::AudioClip>(e, path); };
+    auto model = [&](const char* name, const char* path) -> mj::Object& {
+        mj::Object& o = e.CreateObject(name);
+        o.AddComponent<mj::MeshRenderer>().SetMesh(LoadSceneAsset<mj::Mesh>(e, path));
+        return o;
+    };
 
     mj::Object& cameraRoot = e.CreateObject("CameraRoot");
     mj::Object& camera = e.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     camera.GetTransform().SetParent(&cameraRoot, false);
+    // Behind the near edge of the field, looking over it towards +z and down.
     camera.GetTransform().localPosition = {0.0f, 9.0f, -12.0f};
     camera.GetTransform().localRotation =
-        glm::angleAxis(glm::radians(35.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+        glm::angleAxis(glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f)) *
+        glm::angleAxis(glm::radians(-35.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    auto& cam = camera.AddComponent<mj::Camera>();
+    cam.fovYDeg = 50.0f;
+    camera.AddComponent<MyCamera>();
+
+    mj::Object& ground = model("Ground", "models/field/ground");
+    ground.GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
+    model("Holizont", "models/field/horizon").GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
 
     mj::Object& xz = e.CreateObject("XZLevel");
 

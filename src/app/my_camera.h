@@ -1,0 +1,11 @@
+#pragma once
+// MyCamera: fits the camera of its object to the logical screen on its first
+// frame: aspect 2/3, and a pixel rectangle over the logical screen's area.
+// A later change of the screen's shape does not fit it again.
+#include "platform/core/engine.h"
+
+class MyCamera : public mj::Component {
+public:
+    void OnFirstFrame() override { SetAspectAndRect(); }
+    void SetAspectAndRect();
+};

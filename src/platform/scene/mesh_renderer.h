@@ -1,0 +1,30 @@
+#pragma once
+// MeshRenderer: draws a mesh at its object's world transform. It owns its
+// materials (one per primitive, copied from the mesh when it is set), so an
+// object that recolours or retextures itself changes no one else.
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace mj {
+
+class MeshRenderer : public Component {
+public:
+    void SetMesh(std::shared_ptr<Mesh> mesh);
+    const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
+    std::vector<Material>& Materials() { return materials_; }
+    bool visible = true;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<Material> materials_;
+};
+
+// Draws every visible mesh through every active camera.
+class IRenderer;
+void RenderScene(Engine& engine, IRenderer& renderer);
+
+}  // namespace mj
