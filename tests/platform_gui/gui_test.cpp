@@ -220,6 +220,10 @@ TEST_F(GuiTest, GroupsOffsetAndClipHitTesting) {
             g.EndFrame();
         }
         EXPECT_EQ(fired, probe.fires);
+        // What is pressable: "out" not at all, "edge" only where it shows.
+        std::vector<Rect> areas;
+        for (const HitArea& a : g.HitAreas()) areas.push_back(a.rect);
+        EXPECT_EQ(areas, (std::vector<Rect>{{110, 110, 50, 50}, {280, 160, 20, 30}}));
     }
 }
 
