@@ -10,7 +10,9 @@
 namespace mj {
 namespace {
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+std::string Quoted(const std::string& name) {
+    return "'" + name + "'";
+}
 
 std::string NumberText(float v) {
     char text[32];
@@ -49,13 +51,20 @@ const AudioSourceSettings* AudioBackend::Settings(AudioSourceId id) const {
     return it == sources_.end() ? nullptr : &it->second;
 }
 
+template <class T>
+T AudioBackend::Read(AudioSourceId id, T AudioSourceSettings::*field) const {
+    auto* s = Settings(id);
+    return s ? s->*field : AudioSourceSettings{}.*field;
+}
+
 void AudioBackend::Record(const AudioSourceSettings& s, const char* op, const AudioClip* clip,
                           float volume) const {
     if (recorder_) recorder_(AudioEvent{s.name, op, clip ? clip->Path() : "", s.pitch, volume});
 }
 
 void AudioBackend::RecordListener() const {
-    if (recorder_) recorder_(AudioEvent{"", "listener", "", 1.0f, listenerVolume_, listenerPaused_});
+    if (recorder_)
+        recorder_(AudioEvent{"", "listener", "", 1.0f, listenerVolume_, listenerPaused_});
 }
 
 void AudioBackend::SetClip(AudioSourceId id, std::shared_ptr<AudioClip> clip) {
@@ -66,8 +75,7 @@ void AudioBackend::SetClip(AudioSourceId id, std::shared_ptr<AudioClip> clip) {
 }
 
 std::shared_ptr<AudioClip> AudioBackend::Clip(AudioSourceId id) const {
-    auto* s = Settings(id);
-    return s ? s->clip : nullptr;
+    return Read(id, &AudioSourceSettings::clip);
 }
 
 void AudioBackend::SetLoop(AudioSourceId id, bool loop) {
@@ -78,8 +86,7 @@ void AudioBackend::SetLoop(AudioSourceId id, bool loop) {
 }
 
 bool AudioBackend::Loop(AudioSourceId id) const {
-    auto* s = Settings(id);
-    return s ? s->loop : AudioSourceSettings{}.loop;
+    return Read(id, &AudioSourceSettings::loop);
 }
 
 void AudioBackend::SetVolume(AudioSourceId id, float volume) {
@@ -95,8 +102,7 @@ void AudioBackend::SetVolume(AudioSourceId id, float volume) {
 }
 
 float AudioBackend::Volume(AudioSourceId id) const {
-    auto* s = Settings(id);
-    return s ? s->volume : AudioSourceSettings{}.volume;
+    return Read(id, &AudioSourceSettings::volume);
 }
 
 void AudioBackend::SetPitch(AudioSourceId id, float pitch) {
@@ -112,8 +118,7 @@ void AudioBackend::SetPitch(AudioSourceId id, float pitch) {
 }
 
 float AudioBackend::Pitch(AudioSourceId id) const {
-    auto* s = Settings(id);
-    return s ? s->pitch : AudioSourceSettings{}.pitch;
+    return Read(id, &AudioSourceSettings::pitch);
 }
 
 void AudioBackend::SetDopplerLevel(AudioSourceId id, float level) {
@@ -123,8 +128,7 @@ void AudioBackend::SetDopplerLevel(AudioSourceId id, float level) {
 }
 
 float AudioBackend::DopplerLevel(AudioSourceId id) const {
-    auto* s = Settings(id);
-    return s ? s->dopplerLevel : AudioSourceSettings{}.dopplerLevel;
+    return Read(id, &AudioSourceSettings::dopplerLevel);
 }
 
 void AudioBackend::Play(AudioSourceId id) {

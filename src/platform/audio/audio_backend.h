@@ -63,7 +63,7 @@ struct AudioSourceSettings {
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     // Gives NO_AUDIO_SOURCE, with a log line, when the backend cannot make one.
@@ -100,7 +100,7 @@ public:
 
     void SetAudioRecorder(AudioRecorder recorder) { recorder_ = std::move(recorder); }
 
-protected:
+  protected:
     // Each hook runs after the base has checked the id and stored the change.
     virtual bool OnCreate(AudioSourceId id) = 0;  // false: could not make it (log why)
     virtual void OnDestroy(AudioSourceId id) = 0;
@@ -117,8 +117,11 @@ protected:
     // The settings of a source, or none for an unknown id.
     const AudioSourceSettings* Settings(AudioSourceId id) const;
 
-private:
+  private:
     AudioSourceSettings* Find(AudioSourceId id, const char* what);
+    // A field of a source's settings, or its default for an unknown id.
+    template <class T>
+    T Read(AudioSourceId id, T AudioSourceSettings::*field) const;
     void RecordListener() const;
     void Record(const AudioSourceSettings& s, const char* op, const AudioClip* clip,
                 float volume) const;

@@ -18,7 +18,7 @@
 namespace mj {
 
 class AudioClip : public Asset {
-public:
+  public:
     static constexpr const char* KIND = "clip";
 
     // `pcm` must have 1 or 2 channels, a positive rate and whole frames.
@@ -33,7 +33,7 @@ public:
     // Seconds at pitch 1.
     double Length() const { return double(Frames()) / pcm_.sampleRate; }
 
-private:
+  private:
     PcmSound pcm_;
 };
 

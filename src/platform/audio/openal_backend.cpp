@@ -114,8 +114,8 @@ struct OpenAlBackend::Impl {
         alBufferData(al, format, clip->Samples().data(),
                      ALsizei(clip->Samples().size() * sizeof(std::int16_t)), clip->SampleRate());
         if (ALenum err = alGetError(); err != AL_NO_ERROR) {
-            Log("audio: cannot upload clip '" + clip->Path() + "' (OpenAL error " +
-                ErrorCode(err) + "); it stays silent");
+            Log("audio: cannot upload clip '" + clip->Path() + "' (OpenAL error " + ErrorCode(err) +
+                "); it stays silent");
             alDeleteBuffers(1, &al);
             return 0;
         }
@@ -186,7 +186,9 @@ OpenAlBackend::~OpenAlBackend() {
     alcCloseDevice(m.device);
 }
 
-bool OpenAlBackend::PausesDevice() const { return impl_->pauseDevice != nullptr; }
+bool OpenAlBackend::PausesDevice() const {
+    return impl_->pauseDevice != nullptr;
+}
 
 bool OpenAlBackend::OnCreate(AudioSourceId id) {
     alGetError();
@@ -338,7 +340,9 @@ void OpenAlBackend::Update(double dt) {
     m.ReleaseUnusedBuffers();
 }
 
-void OpenAlBackend::OnListenerVolume(float volume) { alListenerf(AL_GAIN, volume); }
+void OpenAlBackend::OnListenerVolume(float volume) {
+    alListenerf(AL_GAIN, volume);
+}
 
 void OpenAlBackend::OnListenerPaused(bool paused) {
     auto& m = *impl_;

@@ -19,7 +19,7 @@
 namespace mj {
 
 class OpenAlBackend final : public AudioBackend {
-public:
+  public:
     // allowDevicePause false takes the source-by-source listener pause even
     // when the device could pause itself.
     static std::unique_ptr<OpenAlBackend> Open(std::string& error, bool allowDevicePause = true);
@@ -34,7 +34,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit OpenAlBackend(std::unique_ptr<Impl> impl);
 
     bool OnCreate(AudioSourceId id) override;

@@ -10,7 +10,9 @@ bool SilentBackend::OnCreate(AudioSourceId id) {
     return true;
 }
 
-void SilentBackend::OnDestroy(AudioSourceId id) { sources_.erase(id); }
+void SilentBackend::OnDestroy(AudioSourceId id) {
+    sources_.erase(id);
+}
 
 void SilentBackend::OnClipChanged(AudioSourceId id, const AudioSourceSettings& s) {
     auto& e = sources_[id];

@@ -14,12 +14,12 @@
 namespace mj {
 
 class SilentBackend final : public AudioBackend {
-public:
+  public:
     bool IsPlaying(AudioSourceId id) const override;
     int OneShotCount(AudioSourceId id) const override;
     void Update(double dt) override;
 
-private:
+  private:
     enum class State { STOPPED, PLAYING, PAUSED };
     struct OneShot {
         std::shared_ptr<AudioClip> clip;
@@ -28,7 +28,7 @@ private:
     };
     struct Source {
         State state = State::STOPPED;
-        double position = 0;  // seconds into the main clip
+        double position = 0;            // seconds into the main clip
         std::vector<OneShot> oneShots;  // oldest first
     };
 

@@ -13,14 +13,18 @@ constexpr int MAX_SAMPLE_RATE = 384000;
 constexpr std::uint8_t SUBTYPE_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
 
-bool IsId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+bool IsId(const std::uint8_t* p, const char* id) {
+    return std::memcmp(p, id, 4) == 0;
+}
 
 struct Format {
     int channels = 0;
@@ -99,9 +103,8 @@ std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes, std::stri
         std::uint32_t size = ReadU32(head + 4);
         size_t left = bytes.size() - at - 8;
         if (size > left) {
-            error = "chunk '" + std::string(reinterpret_cast<const char*>(head), 4) +
-                    "' claims " + std::to_string(size) + " bytes but only " +
-                    std::to_string(left) + " remain";
+            error = "chunk '" + std::string(reinterpret_cast<const char*>(head), 4) + "' claims " +
+                    std::to_string(size) + " bytes but only " + std::to_string(left) + " remain";
             return std::nullopt;
         }
         auto body = bytes.subspan(at + 8, size);
