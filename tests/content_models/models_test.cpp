@@ -104,7 +104,7 @@ const Size SIZES[] = {
     {"models/clock/label", {-1, -0.25f, 0}, {1, 0.25f, 0}, 0.001f},
     {"models/effect/ring", {-1, -0.03f, -1}, {1, 0.03f, 1}, 0.001f},
     {"models/prize/Bear", {-0.8f, 0, -0.7f}, {0.8f, 2.15f, 0.5f}, 0.1f},
-    {"models/prize/JPY", {-1.26f, 0, -0.05f}, {1.26f, 1.4f, 0.1f}, 0.1f},
+    {"models/prize/JPY", {-1.26f, 0, -0.05f}, {1.26f, 1.5f, 0.1f}, 0.05f},
     {"models/prize/mystery_box", {-0.82f, 0, -0.82f}, {0.82f, 2.05f, 0.82f}, 0.02f},
 };
 
@@ -117,6 +117,17 @@ TEST(ContentModels, BoundingBoxesHaveTheDocumentedSize) {
             EXPECT_NEAR(m.lo[k], s.lo[k], s.tolerance) << "axis " << k;
             EXPECT_NEAR(m.hi[k], s.hi[k], s.tolerance) << "axis " << k;
         }
+    }
+}
+
+// Prizes and the mystery box stand where the prize manager puts them: base on y 0.
+TEST(ContentModels, PrizesStandOnTheirOrigin) {
+    for (const std::string& name : Models()) {
+        if (name.rfind("models/prize/", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        ReadModel m = ReadGlb(CONTENT_DIR + "/" + name + ".glb");
+        ASSERT_TRUE(m.problems.empty());
+        EXPECT_NEAR(m.lo.y, 0.0f, 0.01f);
     }
 }
 
