@@ -93,7 +93,6 @@ void WriteOgg(const Audio& audio, float quality, const std::string& path) {
             throw std::runtime_error("vorbis refuses rate " + std::to_string(audio.rate) +
                                      " / quality " + std::to_string(quality) + " for " + path);
         }
-        vorbis_comment_add_tag(&enc.comment, "TITLE", target.stem().c_str());
         vorbis_analysis_init(&enc.dsp, &enc.info);
         vorbis_block_init(&enc.dsp, &enc.block);
         enc.dspReady = true;

@@ -112,11 +112,15 @@ struct Pattern {
 struct Place {
     double offset = 0;
     int transpose = 0;
-    bool inPattern = false;
     std::string instrument;  // when set, every notes line of the pattern plays on it
 };
 
 constexpr int MAX_PLAY_DEPTH = 8;
+
+// Settings of the whole piece; a pattern may only hold notes, tones and plays.
+const std::set<std::string> TOP_LEVEL = {"tempo",  "length",  "loop", "tail",
+                                         "format", "quality", "peak", "instrument"};
+const std::set<std::string> IN_PATTERN = {"notes", "tone", "play"};
 
 class Parser {
   public:
@@ -137,6 +141,10 @@ class Parser {
                 if (verb == "end") {
                     if (st.words.size() != 1) Fail(st, "'end' takes nothing after it");
                     openPattern.clear();
+                } else if (TOP_LEVEL.count(verb)) {
+                    Fail(st, "'" + verb + "' is not allowed inside a pattern");
+                } else if (!IN_PATTERN.count(verb)) {
+                    Fail(st, "unknown statement '" + verb + "'");
                 } else {
                     patterns[openPattern].body.push_back(st);
                 }
@@ -203,11 +211,6 @@ class Parser {
 
     void Run(const Statement& st, const Place& place) {
         const std::string& verb = st.words[0];
-        static const std::set<std::string> TOP_LEVEL = {"tempo",  "length",  "loop", "tail",
-                                                        "format", "quality", "peak", "instrument"};
-        if (place.inPattern && TOP_LEVEL.count(verb)) {
-            Fail(st, "'" + verb + "' is not allowed inside a pattern");
-        }
         if (verb == "tempo") {
             score.tempo = Value(st, 1, 20, 400);
         } else if (verb == "length") {
@@ -396,8 +399,7 @@ class Parser {
         if (!on.empty()) FindInstrument(st, on);
         playing.push_back(name);
         for (int i = 0; i < times; ++i) {
-            Place inner{place.offset + at + i * it->second.length, place.transpose + transpose,
-                        true, on};
+            Place inner{place.offset + at + i * it->second.length, place.transpose + transpose, on};
             for (const Statement& body : it->second.body) Run(body, inner);
         }
         playing.pop_back();

@@ -10,7 +10,8 @@ namespace sndgen {
 
 namespace {
 
-constexpr float PEAK = 0.9f;
+// Leaves room for the codec's overshoot: decoded peaks come out a few percent higher.
+constexpr float PEAK = 0.85f;
 // Relative to full scale before normalising; the synthesizer's quiet floor is far below.
 constexpr float SILENCE = 0.01f;
 

@@ -1,0 +1,49 @@
+#include "decoded_clip.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+float DecodedClip::Peak() const {
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+DecodedClip DecodeOgg(const std::string& path) {
+    DecodedClip clip;
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) {
+        clip.error = "not an Ogg Vorbis file: " + path;
+        return clip;
+    }
+    vorbis_info* info = ov_info(&file, -1);
+    clip.rate = int(info->rate);
+    clip.channels = info->channels;
+    int section = 0;
+    for (;;) {
+        float** pcm = nullptr;
+        long n = ov_read_float(&file, &pcm, 4096, &section);
+        if (n == 0) break;
+        if (n < 0) {
+            clip.error = "damaged stream in " + path;
+            ov_clear(&file);
+            return clip;
+        }
+        for (long f = 0; f < n; ++f) {
+            for (int c = 0; c < clip.channels; ++c) clip.samples.push_back(pcm[c][f]);
+        }
+    }
+    ov_clear(&file);
+    clip.ok = true;
+    return clip;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
