@@ -97,9 +97,11 @@ class GlRenderTest : public ::testing::TestWithParam<bool> {
         }
         return shot;
     }
-    // Looks along -z from the origin; 90° vertical view, aspect 2/3.
+    // Turned like the field camera to look along +z from the origin; 90°
+    // vertical view, aspect 2/3.
     CameraParams Camera(PixelRect rect) const {
         CameraParams c;
+        c.world = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), {0.0f, 1.0f, 0.0f});
         c.fovYDeg = 90.0f;
         c.aspect = 2.0f / 3.0f;
         c.rect = rect;
@@ -118,7 +120,7 @@ TEST_P(GlRenderTest, ClearTexturedQuadAndClippedPicture) {
     Material m;
     m.mainTexture = QuarterTexture();
     m.unlit = true;
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), {0, 0, -2});
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), {0, 0, 2});
     renderer->DrawMesh(MakeQuad(), world, std::span(&m, 1), Camera({0, 0, W, H}));
 
     // Yellow over (4..34, 4..24) from the top, clipped to x >= 14 and y < 14.
@@ -157,16 +159,16 @@ TEST_P(GlRenderTest, CameraRectLightAndTransparency) {
     const PixelRect rect{20, 30, 40, 60};  // from the bottom-left
     const CameraParams camera = Camera(rect);
     DirectionalLight light;
-    light.direction = {0, 0, 1};  // travelling away from the camera: quads face away from it
+    light.direction = {0, 0, -1};  // travelling towards the camera: it lights the quads' backs
     light.ambient = glm::vec3(0.25f);
     renderer->SetLight(light);
     renderer->BeginFrame({0, 0, 0, 1});
 
     Material wall;  // lit white, far behind everything, larger than the view
-    const glm::mat4 wallAt = glm::translate(glm::mat4(1.0f), {0, 0, -5});
+    const glm::mat4 wallAt = glm::translate(glm::mat4(1.0f), {0, 0, 5});
     renderer->DrawMesh(MakeQuad(100, 100), wallAt, std::span(&wall, 1), camera);
 
-    const glm::vec3 point{0.5f, -0.3f, -3.0f};
+    const glm::vec3 point{0.5f, -0.3f, 3.0f};
     Material marker;
     marker.unlit = true;
     marker.color = {0, 1, 0, 1};
@@ -178,7 +180,7 @@ TEST_P(GlRenderTest, CameraRectLightAndTransparency) {
     glass.unlit = true;
     glass.transparent = true;
     glass.color = {1, 0, 0, 0.5f};
-    const glm::vec3 glassAt{-0.5f, 0.5f, -2.0f};
+    const glm::vec3 glassAt{-0.5f, 0.5f, 2.0f};
     renderer->DrawMesh(MakeQuad(0.4f, 0.4f), glm::translate(glm::mat4(1.0f), glassAt),
                        std::span(&glass, 1), camera);
     renderer->EndFrame();

@@ -70,6 +70,8 @@ tinygltf::Model TwoPrimitiveModel() {
     tinygltf::Material textured;
     textured.pbrMetallicRoughness.baseColorTexture.index = 0;
     textured.alphaMode = "BLEND";
+    red.name = "frame";
+    textured.name = "main";
     m.materials = {red, textured};
     tinygltf::Image image;
     image.uri = "tex.png";
@@ -148,6 +150,9 @@ TEST_F(MeshFileTest, ReadsPrimitivesMaterialsAndBakesTheNode) {
     EXPECT_FALSE(first.material.mainTexture);
     EXPECT_FALSE(first.material.transparent);
 
+    EXPECT_EQ(mesh->PrimitiveIndex("main"), 1);
+    EXPECT_EQ(mesh->PrimitiveIndex("frame"), 0);
+    EXPECT_EQ(mesh->PrimitiveIndex("absent"), -1);
     const auto& second = mesh->Primitives()[1];
     EXPECT_TRUE(second.material.transparent);
     ASSERT_TRUE(second.material.mainTexture);

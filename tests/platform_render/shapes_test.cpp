@@ -74,17 +74,22 @@ TEST(ShapesTest, EveryShapeIsWellFormed) {
     }
 }
 
-// The texture conventions: v grows upwards on a quad; on a plane u follows +x
-// and v follows -z.
-TEST(ShapesTest, UvsFollowTheTextureConvention) {
-    const auto quad = MakeQuad(), plane = MakePlane();
+// Flat shapes read correctly from the field camera (looking along +z, so
+// screen right is -x): u grows towards -x, v upwards on a quad and towards
+// +z on a plane and a disc.
+TEST(ShapesTest, FlatShapesReadFromTheFieldCamera) {
+    const auto quad = MakeQuad(), plane = MakePlane(), disc = MakeDisc(0.5f, 8);
     for (const auto& v : quad->Primitives()[0].vertices) {
-        EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
+        EXPECT_EQ(v.normal, glm::vec3(0, 0, -1));
+        EXPECT_FLOAT_EQ(v.uv.x, 0.5f - v.position.x);
         EXPECT_FLOAT_EQ(v.uv.y, v.position.y + 0.5f);
     }
-    for (const auto& v : plane->Primitives()[0].vertices) {
-        EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
-        EXPECT_FLOAT_EQ(v.uv.y, 0.5f - v.position.z);
+    for (const auto* mesh : {plane.get(), disc.get()}) {
+        for (const auto& v : mesh->Primitives()[0].vertices) {
+            EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));
+            EXPECT_NEAR(v.uv.x, 0.5f - v.position.x, 1e-6f);
+            EXPECT_NEAR(v.uv.y, 0.5f + v.position.z, 1e-6f);
+        }
     }
 }
 

@@ -27,6 +27,12 @@ Mesh::~Mesh() {
     ReleaseGpu();
 }
 
+int Mesh::PrimitiveIndex(std::string_view materialName) const {
+    for (size_t i = 0; i < primitives_.size(); ++i)
+        if (primitives_[i].materialName == materialName) return static_cast<int>(i);
+    return -1;
+}
+
 void Mesh::ReleaseGpu() {
     if (glContext_ != 0 && glContext_ == LiveGlContext()) {
         for (auto& g : gpu_) {

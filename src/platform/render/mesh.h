@@ -17,6 +17,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/asset.h"
@@ -34,6 +36,7 @@ struct MeshPrimitive {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // triangles, three per face
     Material material;
+    std::string materialName;  // as the file names it ("" when unnamed)
 };
 
 struct Bounds {
@@ -53,6 +56,8 @@ class Mesh : public Asset {
 
     const std::vector<MeshPrimitive>& Primitives() const { return primitives_; }
     const Bounds& GetBounds() const { return bounds_; }
+    // The first primitive whose material has this name, or -1.
+    int PrimitiveIndex(std::string_view materialName) const;
 
     struct GpuPrimitive {
         unsigned vertexArray = 0;

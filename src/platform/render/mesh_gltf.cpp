@@ -263,6 +263,8 @@ class GltfReader {
             }
             if (!hasNormals) FillMissingNormals(&out);
             out.material = ReadMaterial(prim.material);
+            if (prim.material >= 0 && prim.material < static_cast<int>(model_.materials.size()))
+                out.materialName = model_.materials[prim.material].name;
             primitives_.push_back(std::move(out));
         }
         return true;

@@ -36,7 +36,7 @@ void AddCap(MeshPrimitive* p, float radius, float height, int segments, float fa
         const float a = TWO_PI * i / segments;
         const float x = std::cos(a), z = std::sin(a);
         p->vertices.push_back(
-            {{x * radius, height, z * radius}, n, {0.5f + 0.5f * x, 0.5f - 0.5f * z}});
+            {{x * radius, height, z * radius}, n, {0.5f - 0.5f * x, 0.5f + 0.5f * z}});
     }
     for (int i = 0; i < segments; ++i) {
         const uint32_t a = centre + 1 + i, b = centre + 2 + i;
@@ -54,7 +54,7 @@ void AddCap(MeshPrimitive* p, float radius, float height, int segments, float fa
 
 std::shared_ptr<Mesh> MakeQuad(float width, float height) {
     MeshPrimitive p;
-    AddFace(&p, {-width / 2, -height / 2, 0.0f}, {width, 0, 0}, {0, height, 0});
+    AddFace(&p, {width / 2, -height / 2, 0.0f}, {-width, 0, 0}, {0, height, 0});
     return One(std::move(p));
 }
 
@@ -103,7 +103,7 @@ std::shared_ptr<Mesh> MakeSphere(float radius, int segments, int rings) {
 
 std::shared_ptr<Mesh> MakePlane(float width, float depth) {
     MeshPrimitive p;
-    AddFace(&p, {-width / 2, 0.0f, depth / 2}, {width, 0, 0}, {0, 0, -depth});
+    AddFace(&p, {width / 2, 0.0f, -depth / 2}, {-width, 0, 0}, {0, 0, depth});
     return One(std::move(p));
 }
 
