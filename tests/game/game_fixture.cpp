@@ -92,3 +92,35 @@ std::vector<nlohmann::json> GameFixture::Events(const std::string& event) {
 std::unique_ptr<mj::PreferenceStore> GameFixture::OpenStore() {
     return mj::PreferenceStore::Open(dir / "data" / "prefs.sqlite3");
 }
+
+void GameFixture::WriteClip(const std::string& resourcePath, double seconds) {
+    std::filesystem::path file = dir / "content" / (resourcePath + ".wav");
+    std::filesystem::create_directories(file.parent_path());
+    options.contentDir = (dir / "content").string();
+    const int rate = 8000;
+    const int frames = int(seconds * rate);
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(frames * 2);
+    for (int i = 0; i < frames; ++i) u16(uint16_t(int16_t((i % 20 < 10) ? 8000 : -8000)));
+}
+
+std::vector<std::string> GameFixture::Sounds() {
+    std::vector<std::string> out;
+    for (auto& e : Events("sound"))
+        out.push_back(e["channel"].get<std::string>() + " " + e["op"].get<std::string>() + " " +
+                      e["clip"].get<std::string>());
+    return out;
+}

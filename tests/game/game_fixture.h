@@ -41,6 +41,12 @@ protected:
     // The store as a new run would read it (opens the file; call between runs).
     std::unique_ptr<mj::PreferenceStore> OpenStore();
 
+    // Writes a short 16-bit mono WAV tone at content/<resourcePath>.wav and
+    // points the run's content folder there.
+    void WriteClip(const std::string& resourcePath, double seconds = 0.5);
+    // Every sound event of the trace as "channel op clip".
+    std::vector<std::string> Sounds();
+
     RunOptions options;
     std::filesystem::path dir;
     std::unique_ptr<Session> session;

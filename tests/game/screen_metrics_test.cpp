@@ -46,3 +46,72 @@ TEST_F(ScreenMetricsTest, ShapeChangeIsNoticedOnceOnTheNextFrame) {
     EXPECT_EQ(ValueHolder().tateyoko, 1);
     EXPECT_NEAR(ValueHolder().offsetY, 150, 1e-3);
 }
+
+#include <stb/stb_image_write.h>
+
+#include "platform/gui/gui.h"
+
+TEST_F(ScreenMetricsTest, MaskCoversTheBarsInFrontOfEverything) {
+    std::filesystem::path mask = dir / "content" / "GUI" / "common" / "Mask.png";
+    std::filesystem::create_directories(mask.parent_path());
+    const unsigned char px[4] = {10, 20, 30, 255};
+    ASSERT_TRUE(stbi_write_png(mask.c_str(), 1, 1, 4, px, 4));
+    options.contentDir = (dir / "content").string();
+    struct Case {
+        int w, h;
+        std::vector<std::array<float, 4>> rects;
+    };
+    const Case cases[] = {
+        {1080, 1920, {{0, 0, 1080, 150}, {0, 1770, 1080, 150}}},
+        {1536, 2048, {{0, 0, 85.3333f, 2048}, {1450.6667f, 0, 85.3333f, 2048}}},
+        {640, 960, {}},
+    };
+    for (auto& c : cases) {
+        options.screenW = c.w;
+        options.screenH = c.h;
+        Launch();
+        Frames(2);
+        std::vector<mj::DrawItem> masks;
+        for (auto& item : Engine().GetService<mj::Gui>()->DrawList())
+            if (item.path == "GUI/common/Mask") masks.push_back(item);
+        ASSERT_EQ(masks.size(), c.rects.size()) << c.w << "x" << c.h;
+        for (size_t i = 0; i < masks.size(); ++i) {
+            EXPECT_EQ(masks[i].depth, 0);
+            EXPECT_NEAR(masks[i].rect.x, c.rects[i][0], 1e-2);
+            EXPECT_NEAR(masks[i].rect.y, c.rects[i][1], 1e-2);
+            EXPECT_NEAR(masks[i].rect.w, c.rects[i][2], 1e-2);
+            EXPECT_NEAR(masks[i].rect.h, c.rects[i][3], 1e-2);
+        }
+    }
+}
+
+#include "platform/scene/camera.h"
+
+TEST_F(ScreenMetricsTest, CameraRendersIntoTheLogicalScreenOnly) {
+    struct Case {
+        int w, h;
+        mj::PixelRect rect;
+    };
+    const Case cases[] = {
+        {1080, 1920, {0, 150, 1080, 1620}},
+        {1536, 2048, {85.3333f, 0, 1365.3333f, 2048}},
+        {640, 960, {0, 0, 640, 960}},
+    };
+    for (auto& c : cases) {
+        options.screenW = c.w;
+        options.screenH = c.h;
+        Launch();
+        Frames(1);
+        mj::Camera* cam = Engine().FindByName("Main Camera")->Get<mj::Camera>();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_FLOAT_EQ(cam->aspect, 2.0f / 3.0f);
+        EXPECT_NEAR(cam->pixelRect.x, c.rect.x, 1e-2) << c.w;
+        EXPECT_NEAR(cam->pixelRect.y, c.rect.y, 1e-2) << c.w;
+        EXPECT_NEAR(cam->pixelRect.w, c.rect.w, 1e-2) << c.w;
+        EXPECT_NEAR(cam->pixelRect.h, c.rect.h, 1e-2) << c.w;
+    }
+    // A later change of shape re-computes the metrics but not the camera.
+    Engine().SetScreenSize(1080, 1920);
+    Frames(2);
+    EXPECT_NEAR(Engine().FindByName("Main Camera")->Get<mj::Camera>()->pixelRect.w, 640, 1e-2);
+}
