@@ -118,7 +118,7 @@ Mesh BuildShape(const ShapeSpec& s) {
     if (s.kind == "ellipsoid" || s.kind == "sphere") {
         glm::vec3 radii =
             s.kind == "sphere" ? glm::vec3(Positive(a, "radius")) : Vec3(a.Numbers("radii", 3));
-        std::vector<double> seg = a.Numbers("segments", {16, 10});
+        std::vector<double> seg = a.Numbers("segments", {14, 9});
         if (seg[0] < 3 || seg[1] < 2) a.Fail("'segments' too few");
         return Ellipsoid(radii, static_cast<int>(seg[0]), static_cast<int>(seg[1]));
     }
