@@ -121,3 +121,22 @@ TEST(ClipFiles, ThemesWrapWithoutAClick) {
         }
     }
 }
+
+TEST(ClipFiles, TheTwoVoicesOfEachLanguageAreClearlyApartInPitch) {
+    // Same word, two voice sets: the second voice of a language must not pass for the first.
+    struct Pair {
+        const char* first;
+        const char* second;
+    } pairs[] = {{"snd/Voice_A/te_02", "snd/Voice_C/te_02"},
+                 {"snd/Voice_A/su_05", "snd/Voice_C/su_05"},
+                 {"snd/Voice_B/A_02", "snd/Voice_D/A_02"},
+                 {"snd/Voice_B/C_05", "snd/Voice_D/C_05"}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.first);
+        double a = MedianPitch(DecodeOgg(FileOf(p.first)));
+        double b = MedianPitch(DecodeOgg(FileOf(p.second)));
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        EXPECT_GT(std::max(a, b) / std::min(a, b), 1.5) << a << " Hz vs " << b << " Hz";
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -46,4 +47,30 @@ std::string ReadBytes(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+double MedianPitch(const DecodedClip& clip) {
+    const std::vector<float>& x = clip.samples;
+    const size_t window = clip.rate / 25;
+    const size_t minLag = clip.rate / 500, maxLag = clip.rate / 70;
+    std::vector<double> pitches;
+    for (size_t start = 0; start + window + maxLag < x.size(); start += window / 2) {
+        double energy = 0;
+        for (size_t k = 0; k < window; ++k) energy += x[start + k] * x[start + k];
+        if (energy / window < 0.01) continue;  // quiet or unvoiced
+        size_t bestLag = 0;
+        double best = 0;
+        for (size_t lag = minLag; lag <= maxLag; ++lag) {
+            double r = 0;
+            for (size_t k = 0; k < window; ++k) r += x[start + k] * x[start + k + lag];
+            if (r > best) {
+                best = r;
+                bestLag = lag;
+            }
+        }
+        if (best > 0.5 * energy) pitches.push_back(double(clip.rate) / bestLag);
+    }
+    if (pitches.empty()) return 0;
+    std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+    return pitches[pitches.size() / 2];
 }

@@ -18,5 +18,9 @@ struct DecodedClip {
 
 DecodedClip DecodeOgg(const std::string& path);
 
+// Median fundamental of the voiced 40 ms windows of a mono clip, by autocorrelation over
+// 70–500 Hz; 0 when nothing is voiced.
+double MedianPitch(const DecodedClip& clip);
+
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadBytes(const std::string& path);
