@@ -1,5 +1,7 @@
 #include "harness/session.h"
 
+#include "harness/content_manifest.h"
+
 #include <cstdio>
 
 #include "app/value_holder.h"
@@ -372,6 +374,18 @@ int Session::RunWindowed() {
 }
 
 int Session::CheckContent() {
-    mj::Log("no content manifest is read yet");
-    return 1;
+    auto& res = engine_->GetResources();
+    auto read = ReadManifest(res.ContentRoot() / "manifest");
+    if (auto* err = std::get_if<ManifestError>(&read)) {
+        std::fprintf(stderr, "%s\n", err->message.c_str());
+        return 2;
+    }
+    int missing = 0;
+    for (auto& e : std::get<std::vector<ManifestEntry>>(read)) {
+        bool ok = res.Resolve(ResourceKindOf(e.kind), e.path).has_value();
+        if (!ok) ++missing;
+        std::printf("%s %s %s\n", ok ? "ok" : "missing", e.kind.c_str(), e.path.c_str());
+    }
+    std::fflush(stdout);
+    return missing ? 1 : 0;
 }

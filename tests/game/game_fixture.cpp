@@ -45,7 +45,10 @@ void GameFixture::Frames(long n) {
 bool GameFixture::RunUntilState(const std::string& state, long limit) {
     for (long i = 0; i < limit; ++i) {
         session->StepFrame();
-        if (GameManager().pGameState == state) return true;
+        // Between scenes there is no game manager for a frame.
+        mj::Object* o = Engine().FindByName("gGameManager");
+        CS_GameManager* gm = o ? o->Get<CS_GameManager>() : nullptr;
+        if (gm && gm->pGameState == state) return true;
     }
     return false;
 }
