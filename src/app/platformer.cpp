@@ -10,3 +10,7 @@ void CS_Platformer::OnCreate() {
     gValueHolder = vh ? vh->Get<CS_ValueHolder>() : nullptr;
     if (!gValueHolder) mj::Log("Platformer:バリューホルダが見つからないよ！");
 }
+
+void CS_Platformer::AccessHS(int theType, int theMode, int theDifficulty) {
+    if (auto* vh = gValueHolder.Get()) vh->open_popup_wait_hs = true;
+}

@@ -13,6 +13,9 @@ public:
     mj::Ref<CS_ValueHolder> gValueHolder;
 
     void OnCreate() override;
+    // The high-score buttons: the menu shows its wait popup; the board itself
+    // is not reached from here, so the combination is not needed.
+    void AccessHS(int theType, int theMode, int theDifficulty);
     // The leaderboard keeps its own copy of the best scores; nothing to do here.
     void SynchronizeHighScore(int theScoreNum) {}
 };

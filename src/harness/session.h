@@ -38,6 +38,9 @@ public:
     void Boot();
     void StepFrame();
     long FrameNumber() const { return frame_; }
+    // Hands touches to the next frame's input stage (the window's events and
+    // tests use this; scripts go through --script).
+    void QueueInput(std::function<void(mj::TouchInput&)> feed) { pendingInput_.push_back(std::move(feed)); }
     void FlushTrace() {
         if (trace_) trace_->Flush();
     }

@@ -5,6 +5,7 @@
 #include "app/value_holder.h"
 #include "play/game_manager.h"
 #include "platform/core/log.h"
+#include "platform/input/touch_input.h"
 #include "platform/store/preference_store.h"
 
 void GameFixture::SetUp() {
@@ -54,6 +55,19 @@ bool GameFixture::RunUntilState(const std::string& state, long limit) {
 }
 
 void GameFixture::EndRun() { session.reset(); }
+
+glm::vec2 GameFixture::LogicalToPixels(float lx, float ly) {
+    auto& vh = ValueHolder();
+    return {vh.offsetX + lx * vh.Hi_w, float(Engine().ScreenHeight()) - (vh.offsetY + ly * vh.Hi_h)};
+}
+
+void GameFixture::Tap(float lx, float ly) {
+    glm::vec2 p = LogicalToPixels(lx, ly);
+    session->QueueInput([p](mj::TouchInput& in) { in.ScriptDown(mj::TouchInput::MOUSE_TOUCH_ID, p.x, p.y); });
+    Frames(1);
+    session->QueueInput([](mj::TouchInput& in) { in.ScriptUp(mj::TouchInput::MOUSE_TOUCH_ID); });
+    Frames(2);
+}
 
 CS_ValueHolder& GameFixture::ValueHolder() {
     mj::Object* o = Engine().FindWithTag("ValueHolder");

@@ -4,6 +4,8 @@
 // the stored values and the live components.
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,6 +31,11 @@ protected:
     // Runs frames until the game state is `state` or `limit` frames passed; true when reached.
     bool RunUntilState(const std::string& state, long limit = 6000);
     void EndRun();
+    // A finger at a logical point (640 x 960, top-left origin): down in the
+    // next frame, up the frame after; runs both frames and one more, so a
+    // button under it has fired when this returns.
+    void Tap(float lx, float ly);
+    glm::vec2 LogicalToPixels(float lx, float ly);
 
     CS_ValueHolder& ValueHolder();
     CS_GameManager& GameManager();
