@@ -61,7 +61,8 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     engine_->GetResources().SetContentRoot(content);
     mj::RegisterAudioKinds(engine_->GetResources());
     mj::RegisterRenderKinds(engine_->GetResources());
-    OpenServices();
+    // Checking the content needs the resource kinds and the templates, no device.
+    if (!options_.checkContent) OpenServices();
     RegisterGameContent(*engine_);
 }
 

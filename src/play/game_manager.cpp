@@ -23,6 +23,7 @@ void CS_GameManager::OnCreate() {
     if (!gSoundMachine) mj::Log("ゲームマネージャがサウンドマシーンを見つけられん!");
     engine.Instantiate(Pf_Display);
     if (!gPrizeManager) mj::Log("ゲームマネージャがプライズマネージャを見つけられん!");
+    SetEJ();
 }
 
 void CS_GameManager::OnFirstFrame() {

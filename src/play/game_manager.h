@@ -15,6 +15,7 @@
 
 namespace mj {
 class AudioClip;
+class Texture;
 }
 class CS_ValueHolder;
 class CS_SoundMachine;
@@ -82,7 +83,7 @@ public:
     std::string pBGMPath;
     Clip pJingle_title;
     std::shared_ptr<mj::ObjectTemplate> Pf_Chara_0, Pf_Chara_1, Pf_Chara_2;
-    std::shared_ptr<mj::Asset> Texture_goal;
+    std::shared_ptr<mj::Texture> Texture_goal;
     std::array<Clip, 6> pVoice_0, pVoice_1, pVoice_2;
     mj::Ref<CS_ValueHolder> gValueHolder;
     mj::Ref<CS_SoundMachine> gSoundMachine;
@@ -98,6 +99,11 @@ public:
     void OnFrame() override;
 
     void SetGameState(const std::string& theState);
+
+    // Language, voices and the category's scenery.
+    void SetEJ();
+    void SetVoice();
+    void ReloadBGMAndHorizont(int theHashIndex);
 
     // Melody and move timer.
     void MakeMelody();

@@ -35,12 +35,7 @@ void RegisterAppTemplates(mj::Engine& engine) {
         AddSoundMachineParts(e, o);
         return o;
     });
-    t.Register("Pf/Pf_menu", [](mj::Engine& e) -> mj::Object& {
-        mj::Object& o = e.CreateObject("Pf_menu");
-        o.tag = "Menu";
-        o.AddComponent<CS_Menu>();
-        return o;
-    });
+    RegisterMenuTemplate(engine);
 }
 
 void BuildSceneLoad(mj::Engine& e) {

@@ -4,6 +4,10 @@
 
 void RegisterAppTemplates(mj::Engine& engine);
 void RegisterPlayTemplates(mj::Engine& engine);
+// The screens' templates: Pf/Pf_Display and Pf/Pf_menu.
+void RegisterDisplayTemplate(mj::Engine& engine);
+void RegisterMenuTemplate(mj::Engine& engine);
+void RegisterLetterTemplates(mj::Engine& engine);
 void BuildSceneLoad(mj::Engine& engine);
 void BuildScenePlay(mj::Engine& engine);
 // The sound machine's components: CS_SoundMachine, the listener, the channel template.

@@ -1,5 +1,6 @@
 // The play scene: camera rig, field, and the game manager with its scene data.
 #include "app/my_camera.h"
+#include "play/change_color.h"
 #include "play/game_manager.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/camera.h"
@@ -9,11 +10,8 @@
 #include "scenes/scene_parts.h"
 
 void RegisterPlayTemplates(mj::Engine& engine) {
-    engine.Templates().Register("Pf/Pf_Display", [](mj::Engine& e) -> mj::Object& {
-        mj::Object& o = e.CreateObject("Pf_Display");
-        o.tag = "Display";
-        return o;
-    });
+    RegisterDisplayTemplate(engine);
+    RegisterLetterTemplates(engine);
 }
 
 void BuildScenePlay(mj::Engine& e) {
@@ -40,7 +38,9 @@ void BuildScenePlay(mj::Engine& e) {
 
     mj::Object& ground = model("Ground", "models/field/ground");
     ground.GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
-    model("Holizont", "models/field/horizon").GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
+    mj::Object& horizon = model("Holizont", "models/field/horizon");
+    horizon.GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
+    horizon.AddComponent<CS_ChangeColor>();
 
     mj::Object& xz = e.CreateObject("XZLevel");
 
@@ -49,6 +49,7 @@ void BuildScenePlay(mj::Engine& e) {
     g.Pf_Display = res.Load<mj::ObjectTemplate>("Pf/Pf_Display");
     g.XZLevel = &xz;
     g.CameraRoot = &cameraRoot;
+    g.Holizont = &horizon;
     g.SE_countdown_0 = clip("snd/SE/SE_countdown_0");
     g.SE_countdown_1 = clip("snd/SE/SE_countdown_1");
     g.SE_die = clip("snd/SE/SE_die");
