@@ -141,3 +141,12 @@ std::vector<std::string> GameFixture::Sounds() {
                       e["clip"].get<std::string>());
     return out;
 }
+
+void GameFixture::StartGame(int type, int mode, int difficulty) {
+    auto& gm = GameManager();
+    gm.pGameType = type;
+    gm.pGameMode = mode;
+    gm.pGameDifficulty = difficulty;
+    ValueHolder().displayHelp = false;
+    gm.SetGameState("game_start");
+}

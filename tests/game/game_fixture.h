@@ -36,6 +36,8 @@ protected:
     // button under it has fired when this returns.
     void Tap(float lx, float ly);
     glm::vec2 LogicalToPixels(float lx, float ly);
+    // Enters "game_start" for a combination, as a player who has read the how-to.
+    void StartGame(int type, int mode, int difficulty);
 
     CS_ValueHolder& ValueHolder();
     CS_GameManager& GameManager();

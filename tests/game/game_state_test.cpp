@@ -22,14 +22,6 @@ protected:
         (void)lastFrame;
         return out;
     }
-    void StartGame(int type, int mode, int difficulty) {
-        auto& gm = GameManager();
-        gm.pGameType = type;
-        gm.pGameMode = mode;
-        gm.pGameDifficulty = difficulty;
-        ValueHolder().displayHelp = false;
-        gm.SetGameState("game_start");
-    }
 };
 
 TEST_F(GameStateTest, EndlessGameWithoutTouchesRunsOutOfMoveTime) {

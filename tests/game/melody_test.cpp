@@ -11,13 +11,8 @@ protected:
         Frames(1);
     }
     std::vector<int> StartAndTakeMelody(int type, int mode, int difficulty) {
-        auto& gm = GameManager();
-        gm.pGameType = type;
-        gm.pGameMode = mode;
-        gm.pGameDifficulty = difficulty;
-        ValueHolder().displayHelp = false;
-        gm.SetGameState("game_start");
-        return gm.pMelody;
+        StartGame(type, mode, difficulty);
+        return GameManager().pMelody;
     }
 };
 
