@@ -9,10 +9,13 @@
 namespace mj {
 namespace {
 
+using Strings = std::vector<std::string>;
+using Names = std::set<std::string, std::less<>>;
+
 // Runs the operations it knows, recording "<operation>@<frame>".
 class Probe : public Component, public AnimationEventReceiver {
   public:
-    explicit Probe(std::set<std::string, std::less<>> known) : known_(std::move(known)) {}
+    explicit Probe(Names known) : known_(std::move(known)) {}
     bool OnAnimationEvent(std::string_view operation) override {
         if (!known_.contains(operation)) return false;
         calls.push_back(std::string(operation) + "@" +
@@ -24,7 +27,7 @@ class Probe : public Component, public AnimationEventReceiver {
     std::function<void(std::string_view)> onCall;
 
   private:
-    std::set<std::string, std::less<>> known_;
+    Names known_;
 };
 
 class MaterialProbe : public Component, public AnimatedMaterialTarget {
@@ -35,13 +38,10 @@ class MaterialProbe : public Component, public AnimatedMaterialTarget {
     std::vector<std::pair<int, glm::vec2>> offsets;
 };
 
-using Strings = std::vector<std::string>;
-
 class AnimationEventsTest : public AnimFixture {
   protected:
     AnimationEventsTest()
-        : probe(root.AddComponent<Probe>(
-              std::set<std::string, std::less<>>{"start", "a", "b", "end", "tick", "EndOK"})) {}
+        : probe(root.AddComponent<Probe>(Names{"start", "a", "b", "end", "tick", "EndOK"})) {}
     Probe& probe;
 };
 
@@ -55,6 +55,14 @@ TEST_F(AnimationEventsTest, EventsFireOnceWhenPlaybackPassesThem) {
     anim.Play("Clip");
     Frames(6, 0.25);  // frames 0..5; the clip ends in frame 3
     EXPECT_EQ(probe.calls, (Strings{"start@0", "a@0", "b@1", "end@3"}));
+}
+
+TEST_F(AnimationEventsTest, AtSixtyFramesASecondTheEndEventFiresInTheFrameThatEndsTheClip) {
+    // 36 frames of 1/60 s add up to 0.6 s only within rounding.
+    anim.AddClip(ClipBuilder("Ac_goal_ok", 0.6).Event(0.6, "EndOK").Build());
+    anim.Play("Ac_goal_ok");
+    Frames(40, 1.0 / 60);
+    EXPECT_EQ(probe.calls, (Strings{"EndOK@35"}));
 }
 
 TEST_F(AnimationEventsTest, BigStepFiresEveryPassedEventInTimeOrder) {
@@ -83,10 +91,10 @@ TEST_F(AnimationEventsTest, NoEventsWhileTimeIsFrozen) {
 }
 
 TEST_F(AnimationEventsTest, OnlyComponentsOfTheAnimatedObjectThatKnowTheOperationRunIt) {
-    Probe& other = root.AddComponent<Probe>(std::set<std::string, std::less<>>{"SetTopTexture"});
+    Probe& other = root.AddComponent<Probe>(Names{"SetTopTexture"});
     Object& child = engine.CreateObject("Child");
     child.GetTransform().SetParent(&root);
-    Probe& childProbe = child.AddComponent<Probe>(std::set<std::string, std::less<>>{"EndOK"});
+    Probe& childProbe = child.AddComponent<Probe>(Names{"EndOK"});
     anim.AddClip(ClipBuilder("Ac_goal_ok", 0.5).Event(0.5, "EndOK").Event(0.25, "Unknown").Build());
     anim.Play("Ac_goal_ok");
     Frames(3, 0.25);
