@@ -6,6 +6,7 @@
 
 #include "app/value_holder.h"
 #include "play/game_manager.h"
+#include "platform/anim/animation.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
 #include <SDL.h>
@@ -145,6 +146,7 @@ void Session::OpenServices() {
                                         {"volume", e.volume}});
         });
     engine_->Stages().audio = [this](double dt) { audio_->Update(dt); };
+    engine_->Stages().animate = [this](double dt) { mj::AdvanceAnimations(*engine_, dt); };
 
     // Touches and the GUI they feed.
     input_ = std::make_unique<mj::TouchInput>();

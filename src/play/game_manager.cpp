@@ -6,6 +6,8 @@
 #include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
+#include "play/goal.h"
+#include "platform/anim/animation.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/system/random_source.h"
@@ -23,7 +25,29 @@ void CS_GameManager::OnCreate() {
     if (!gSoundMachine) mj::Log("ゲームマネージャがサウンドマシーンを見つけられん!");
     engine.Instantiate(Pf_Display);
     if (!gPrizeManager) mj::Log("ゲームマネージャがプライズマネージャを見つけられん!");
+    InitGoals();
     SetEJ();
+}
+
+CS_Goal* CS_GameManager::Goal(int i) const {
+    const mj::Ref<mj::Object>* goals[] = {&Goal_0, &Goal_1, &Goal_2};
+    mj::Object* o = (i >= 0 && i < 3) ? goals[i]->Get() : nullptr;
+    return o ? o->Get<CS_Goal>() : nullptr;
+}
+
+void CS_GameManager::InitGoals() {
+    for (int k = 0; k < 3; ++k)
+        if (CS_Goal* g = Goal(k)) g->Init(k);
+}
+
+void CS_GameManager::SetAllGoalAnimations(const char* name) {
+    for (int k = 0; k < 3; ++k)
+        if (CS_Goal* g = Goal(k)) g->SetAnimation(name);
+}
+
+void CS_GameManager::CrossFadeCamera(const char* clip, double seconds) {
+    if (mj::Object* root = CameraRoot.Get())
+        if (auto* anim = root->Get<mj::Animation>()) anim->CrossFade(clip, seconds);
 }
 
 void CS_GameManager::OnFirstFrame() {
@@ -44,6 +68,11 @@ void CS_GameManager::SetGameState(const std::string& theState) {
     ChangeState(theState);
     CS_SoundMachine* sm = gSoundMachine.Get();
     if (theState == "title_start") {
+        CrossFadeCamera("Ac_camera_title", 1.0);
+        InitGoals();
+        SetAllGoalAnimations("ready");
+        for (int k = 0; k < 3; ++k)
+            if (CS_Goal* g = Goal(k)) g->SetTexture(Texture_goal);
         if (!pJingle_title)
             pJingle_title = GetEngine().GetResources().Load<mj::AudioClip>("snd/BGM/Jingle_title");
         if (sm) sm->PlayJingle(pJingle_title);
@@ -51,6 +80,8 @@ void CS_GameManager::SetGameState(const std::string& theState) {
     } else if (theState == "game_start") {
         EnterGameStart();
     } else if (theState == "count_down") {
+        CrossFadeCamera("Ac_camera_play", 2.0);
+        SetAllGoalAnimations("dance");
         pCountDownState = 3;
         pTimer = 1;
         if (sm) sm->PlaySE(SE_countdown_1);
@@ -60,10 +91,15 @@ void CS_GameManager::SetGameState(const std::string& theState) {
         if (sm) sm->PlayBGM(pBGM);
     } else if (theState == "stuck") {
         pStuckTimer = 1;
-    } else if (theState == "miss" || theState == "too_late" || theState == "time_up") {
+    } else if (theState == "miss" || theState == "too_late") {
+        EnterEnd();
+    } else if (theState == "time_up") {
+        SetAllGoalAnimations("over");
         EnterEnd();
     } else if (theState == "result") {
         EnterResult();
+    } else if (theState == "collection") {
+        CrossFadeCamera("Ac_camera_collection", 1.0);
     }
 }
 
@@ -116,6 +152,7 @@ void CS_GameManager::EnterGameStart() {
 }
 
 void CS_GameManager::EnterResult() {
+    CrossFadeCamera("Ac_camera_result", 1.0);
     CS_ValueHolder* vh = gValueHolder.Get();
     if (vh && pScore > pTempHighScore) {
         auto combo = ScoreCombinationIndex(pGameType, pGameMode, pGameDifficulty);
@@ -156,7 +193,10 @@ void CS_GameManager::OnFrame() {
         pMoveTimer -= dt;
         if (pMoveTimer <= 0) {
             pMoveTimer = 0;
-            if (pGameMode == 0) SetGameState("too_late");
+            if (pGameMode == 0) {
+                SetAllGoalAnimations("over");
+                SetGameState("too_late");
+            }
         }
         if (pGameMode == 1) {
             pGameTimer -= dt;

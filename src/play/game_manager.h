@@ -116,5 +116,10 @@ private:
     void EnterResult();
     void EnterEnd();
     void StepPower(float dt);
+    // Goal i of the three (Goal_0..Goal_2), or none.
+    class CS_Goal* Goal(int i) const;
+    void SetAllGoalAnimations(const char* name);
+    void InitGoals();
+    void CrossFadeCamera(const char* clip, double seconds);
     void BuildMelodyData();
 };

@@ -6,6 +6,7 @@
 #include "app/value_holder.h"
 #include "play/change_color.h"
 #include "play/game_manager.h"
+#include "play/goal.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/render/texture.h"
 
@@ -58,6 +59,8 @@ void CS_GameManager::SetEJ() {
     res.Unload(Texture_goal);
     Texture_goal = nullptr;
     if (assets) Texture_goal = res.Load<mj::Texture>(assets->goalTexture);
+    for (int k = 0; k < 3; ++k)
+        if (CS_Goal* g = Goal(k)) g->SetTexture(Texture_goal);
     SetVoice();
 }
 

@@ -8,6 +8,7 @@ void RegisterPlayTemplates(mj::Engine& engine);
 void RegisterDisplayTemplate(mj::Engine& engine);
 void RegisterMenuTemplate(mj::Engine& engine);
 void RegisterLetterTemplates(mj::Engine& engine);
+void RegisterGoalTemplates(mj::Engine& engine);
 void BuildSceneLoad(mj::Engine& engine);
 void BuildScenePlay(mj::Engine& engine);
 // The sound machine's components: CS_SoundMachine, the listener, the channel template.

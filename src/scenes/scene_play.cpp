@@ -5,13 +5,17 @@
 #include "platform/render/mesh.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
+#include "play/goal.h"
+#include "platform/anim/animation.h"
 #include "scenes/asset_loading.h"
+#include "scenes/field_clips.h"
 #include "platform/audio/audio_clip.h"
 #include "scenes/scene_parts.h"
 
 void RegisterPlayTemplates(mj::Engine& engine) {
     RegisterDisplayTemplate(engine);
     RegisterLetterTemplates(engine);
+    RegisterGoalTemplates(engine);
 }
 
 void BuildScenePlay(mj::Engine& e) {
@@ -24,6 +28,8 @@ void BuildScenePlay(mj::Engine& e) {
     };
 
     mj::Object& cameraRoot = e.CreateObject("CameraRoot");
+    auto& rig = cameraRoot.AddComponent<mj::Animation>();
+    for (auto& c : CameraRootClips()) rig.AddClip(c);
     mj::Object& camera = e.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     camera.GetTransform().SetParent(&cameraRoot, false);
@@ -42,6 +48,29 @@ void BuildScenePlay(mj::Engine& e) {
     horizon.GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
     horizon.AddComponent<CS_ChangeColor>();
 
+    // The goals stand in an arc beyond the centre; seen from the camera the
+    // world's +x is on the left, so kind 0 is on the left.
+    struct GoalPlace {
+        glm::vec3 position;
+        float yawDeg;  // turned to face the centre
+    };
+    const GoalPlace places[] = {{{6.0f, 0.0f, 5.0f}, 50.0f}, {{0.0f, 0.0f, 8.0f}, 0.0f}, {{-6.0f, 0.0f, 5.0f}, -50.0f}};
+    mj::Object* goals[3];
+    for (int k = 0; k < 3; ++k) {
+        mj::Object& goal = e.CreateObject("Goal_" + std::to_string(k));
+        goal.GetTransform().localPosition = places[k].position;
+        goal.GetTransform().localRotation = glm::angleAxis(glm::radians(places[k].yawDeg), glm::vec3(0, 1, 0));
+        auto& cs = goal.AddComponent<CS_Goal>();
+        cs.Pf_goal0 = res.Load<mj::ObjectTemplate>("Pf/Goal/Pf_goal0");
+        cs.Pf_goal1 = res.Load<mj::ObjectTemplate>("Pf/Goal/Pf_goal1");
+        cs.Pf_goal2 = res.Load<mj::ObjectTemplate>("Pf/Goal/Pf_goal2");
+        mj::Object& shadow = model(("Goal_" + std::to_string(k) + "_shadow").c_str(), "models/goal/shadow");
+        shadow.GetTransform().SetParent(&goal, false);
+        shadow.GetTransform().localPosition = {0.0f, -1.95f, 0.0f};
+        cs.shadow = &shadow;
+        goals[k] = &goal;
+    }
+
     mj::Object& xz = e.CreateObject("XZLevel");
 
     mj::Object& gm = e.CreateObject("gGameManager");
@@ -50,6 +79,9 @@ void BuildScenePlay(mj::Engine& e) {
     g.XZLevel = &xz;
     g.CameraRoot = &cameraRoot;
     g.Holizont = &horizon;
+    g.Goal_0 = goals[0];
+    g.Goal_1 = goals[1];
+    g.Goal_2 = goals[2];
     g.SE_countdown_0 = clip("snd/SE/SE_countdown_0");
     g.SE_countdown_1 = clip("snd/SE/SE_countdown_1");
     g.SE_die = clip("snd/SE/SE_die");

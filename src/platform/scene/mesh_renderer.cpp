@@ -14,6 +14,11 @@ void MeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
         for (auto& p : mesh_->Primitives()) materials_.push_back(p.material);
 }
 
+void MeshRenderer::SetAnimatedTextureOffset(int materialSlot, const glm::vec2& offset) {
+    if (materialSlot >= 0 && materialSlot < int(materials_.size()))
+        materials_[materialSlot].mainTextureOffset = offset;
+}
+
 void RenderScene(Engine& engine, IRenderer& renderer) {
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> meshes;

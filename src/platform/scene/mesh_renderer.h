@@ -5,18 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "platform/anim/animated_material_target.h"
 #include "platform/core/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
 namespace mj {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public AnimatedMaterialTarget {
 public:
     void SetMesh(std::shared_ptr<Mesh> mesh);
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
     std::vector<Material>& Materials() { return materials_; }
     bool visible = true;
+
+    // Animation clips move texture offsets (atlas cells) through this.
+    void SetAnimatedTextureOffset(int materialSlot, const glm::vec2& offset) override;
 
 private:
     std::shared_ptr<Mesh> mesh_;
