@@ -251,7 +251,8 @@ const std::map<std::string, Op>& Ops() {
              cairo_fill(c.cr);
              if (s.Has("t") || s.Has("e") || s.Has("j")) {
                  TextStyle style = StyleOf(c, s);
-                 if (s.Has("text")) style.fill = c.ColourOf(s, "text");
+                 // colour= is the face here; the label is white unless text= says.
+                 style.fill = s.Has("text") ? c.ColourOf(s, "text") : Colour{1, 1, 1, 1};
                  if (!s.Has("outline")) {
                      style.outline = lip;
                      style.outlineWidth = s.NumberOr("outline_width", 2.5);

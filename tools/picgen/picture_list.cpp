@@ -152,6 +152,9 @@ private:
         auto how = how_.byKind.find(kind);
         if (how == how_.byKind.end()) s.Fail("no 'how' for prize kind " + std::to_string(kind));
         std::map<std::string, std::string> vars = words_;
+        for (auto& [k, v] : s.keys) vars[k] = v;
+        // The numbers of the condition are spelled out per language below.
+        for (const char* raw : {"type", "mode", "level"}) vars.erase(raw);
         char id[8];
         std::snprintf(id, sizeof id, "%02d", index);
         vars["id"] = id;
