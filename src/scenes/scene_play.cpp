@@ -39,7 +39,7 @@ void BuildScenePlay(mj::Engine& e) {
         glm::angleAxis(glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f)) *
         glm::angleAxis(glm::radians(-35.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     auto& cam = camera.AddComponent<mj::Camera>();
-    cam.fovYDeg = 50.0f;
+    cam.fovYDeg = 55.0f;
     camera.AddComponent<MyCamera>();
 
     mj::Object& ground = model("Ground", "models/field/ground");
@@ -54,7 +54,8 @@ void BuildScenePlay(mj::Engine& e) {
         glm::vec3 position;
         float yawDeg;  // turned to face the centre
     };
-    const GoalPlace places[] = {{{6.0f, 0.0f, 5.0f}, 50.0f}, {{0.0f, 0.0f, 8.0f}, 0.0f}, {{-6.0f, 0.0f, 5.0f}, -50.0f}};
+    const GoalPlace places[] = {
+        {{4.3f, 0.0f, 5.6f}, 30.0f}, {{0.0f, 0.0f, 7.6f}, 0.0f}, {{-4.3f, 0.0f, 5.6f}, -30.0f}};
     mj::Object* goals[3];
     for (int k = 0; k < 3; ++k) {
         mj::Object& goal = e.CreateObject("Goal_" + std::to_string(k));
