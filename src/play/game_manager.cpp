@@ -11,6 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/system/random_source.h"
+#include "screens/display.h"
 
 std::function<void(const std::string&)>& CS_GameManager::StateObserver() {
     static std::function<void(const std::string&)> observer;
@@ -23,7 +24,7 @@ void CS_GameManager::OnCreate() {
     if (!gValueHolder) mj::Log("ゲームマネージャがバリューホルダを見つけられん!");
     if (mj::Object* o = engine.FindWithTag("SoundMachine")) gSoundMachine = o->Get<CS_SoundMachine>();
     if (!gSoundMachine) mj::Log("ゲームマネージャがサウンドマシーンを見つけられん!");
-    engine.Instantiate(Pf_Display);
+    if (mj::Object* display = engine.Instantiate(Pf_Display)) gDisplay = display->Get<CS_Display>();
     if (!gPrizeManager) mj::Log("ゲームマネージャがプライズマネージャを見つけられん!");
     InitGoals();
     SetEJ();

@@ -1,10 +1,45 @@
-// The display's template: the object tagged "Display" that draws the screens.
+// The display's template: the object tagged "Display" that draws the screens,
+// with its skin, its two button sounds, every picture it holds for the whole
+// scene ("GUI/common/<field>") and the addresses of the maker's web pages.
+#include "platform/audio/audio_clip.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/skin.h"
+#include "platform/render/texture.h"
+#include "scenes/asset_loading.h"
 #include "scenes/scene_parts.h"
+#include "screens/display.h"
+
+namespace {
+
+void SetWebPages(CS_Display& d) {
+    const std::string site = "https://mojitoss.example/";
+    d.appListUrl_android_j = site + "apps/android/ja/";
+    d.appListUrl_android_e = site + "apps/android/en/";
+    d.appListUrl_ios_j = site + "apps/ios/ja/";
+    d.appListUrl_ios_e = site + "apps/ios/en/";
+    d.appListUrl_amazon_j = site + "apps/amazon/ja/";
+    d.appListUrl_amazon_e = site + "apps/amazon/en/";
+    d.appListUrl_j = site + "apps/ja/";
+    d.appListUrl_e = site + "apps/en/";
+    d.homeUrl_j = site + "ja/";
+    d.homeUrl_e = site + "en/";
+}
+
+}  // namespace
 
 void RegisterDisplayTemplate(mj::Engine& engine) {
     engine.Templates().Register("Pf/Pf_Display", [](mj::Engine& e) -> mj::Object& {
         mj::Object& o = e.CreateObject("Pf_Display");
         o.tag = "Display";
+        auto& d = o.AddComponent<CS_Display>();
+        // Every button is an invisible hit area over a picture drawn on its own.
+        d.GUISkin_menu = std::make_shared<mj::Skin>();
+        d.GUISkin_menu->SetStyle(mj::Gui::INVISIBLE_STYLE, {});
+        d.SE_start = LoadSceneAsset<mj::AudioClip>(e, "snd/SE/SE_start");
+        d.SE_select = LoadSceneAsset<mj::AudioClip>(e, "snd/SE/SE_select");
+        for (auto& [name, field] : CS_Display::TemplatePictures())
+            d.*field = LoadSceneAsset<mj::Picture>(e, std::string("GUI/common/") + name);
+        SetWebPages(d);
         return o;
     });
 }
