@@ -318,6 +318,7 @@ TEST_F(MenuTest, SettingButtonsSwitchAndStoreTheirKeys) {
     auto& vh = ValueHolder();
     vh.playBGM = true;
     vh.voiceKind = 0;
+    vh.gSoundMachine->PlayBGM(Engine().GetResources().Load<mj::AudioClip>("snd/BGM/BGM_floppark"));
     OpenPause();
     struct Case {
         Point button;
@@ -338,14 +339,13 @@ TEST_F(MenuTest, SettingButtonsSwitchAndStoreTheirKeys) {
         Tap(c.button);
         EXPECT_EQ(c.read(), c.expected) << c.key;
         EXPECT_EQ(Writes(c.key).back(), c.expected) << c.key;
+        // Only the button's sound: the music switch does not touch the paused music.
         EXPECT_EQ(SoundsFrom(sounds), std::vector<std::string>{"SE oneshot snd/SE/If_select"});
     }
     // A voice kind of 2 (from an odd store) goes back to 0.
     vh.voiceKind = 2;
     Tap(VOICE);
     EXPECT_EQ(vh.voiceKind, 0);
-    // The music switch leaves the paused music alone: it still is not playing.
-    EXPECT_TRUE(vh.open_menu_pause);
 }
 
 TEST_F(MenuTest, LanguageAndVoiceReachTheGame) {
@@ -376,6 +376,19 @@ TEST_F(MenuTest, LanguageAndVoiceReachTheGame) {
     }
     Frames(1);
     EXPECT_EQ(MenuPictures()[1], "GUI/j/menu");
+}
+
+TEST_F(MenuTest, AMissingLanguagePictureIsLoggedAndTheButtonsStillWork) {
+    std::filesystem::remove(dir / "content" / "GUI" / "j" / "menu.png");
+    Start();
+    OpenPause();
+    Tap(LANGUAGE);
+    auto logs = Logs();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "Menu: missing picture GUI/j/menu"), 1);
+    EXPECT_EQ(MenuPictures()[1], "GUI/common/menu_thumb");
+    Tap(LANGUAGE);
+    EXPECT_EQ(ValueHolder().language, 0);
+    EXPECT_EQ(MenuPictures()[1], "GUI/e/menu");
 }
 
 TEST_F(MenuTest, HowToClosedInDisplayHelpStartsTheFirstGame) {
