@@ -354,6 +354,9 @@ int Session::RunWindowed() {
         last = now;
         // A long stall (a dragged window, a debugger) must not leap the game ahead.
         if (dt > 0.1) dt = 0.1;
+        // A counted run (screenshots, automation) steps the fixed frame time, so
+        // frame N shows the same moment however fast the machine draws.
+        if (options_.frames >= 0) dt = options_.dt;
         ++frame_;
         if (trace_) trace_->SetFrame(frame_);
         engine_->RunFrame(dt);

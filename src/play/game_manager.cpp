@@ -6,7 +6,9 @@
 #include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
+#include "play/clock.h"
 #include "play/goal.h"
+#include "play/power_gage.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
@@ -149,7 +151,22 @@ void CS_GameManager::EnterGameStart() {
     pLevel = 1;
     pPower = 0;
     pMojiCount = 0;
+    if (CS_PowerGage* gauge = Gauge()) gauge->Init();
+    if (CS_Clock* clock = ClockShown()) {
+        clock->GameInit(pGameMode);
+        clock->SetNumber(pGameTimer);
+    }
     pTimer = 0;
+}
+
+CS_PowerGage* CS_GameManager::Gauge() const {
+    mj::Object* o = PowerGage.Get();
+    return o ? o->Get<CS_PowerGage>() : nullptr;
+}
+
+CS_Clock* CS_GameManager::ClockShown() const {
+    mj::Object* o = Clock.Get();
+    return o ? o->Get<CS_Clock>() : nullptr;
 }
 
 void CS_GameManager::EnterResult() {
@@ -208,6 +225,7 @@ void CS_GameManager::OnFrame() {
         } else {
             pGameTimer += dt;
         }
+        if (CS_Clock* clock = ClockShown()) clock->SetNumber(pGameTimer);
     } else if (s == "stuck") {
         pStuckTimer -= dt;
         if (pStuckTimer <= 0) {
@@ -220,6 +238,7 @@ void CS_GameManager::OnFrame() {
             pGameTimer = 0;
             SetGameState("time_up");
         }
+        if (CS_Clock* clock = ClockShown()) clock->SetNumber(pGameTimer);
     } else if (s == "miss" || s == "too_late" || s == "time_up") {
         pTimer += dt;
         if (pTimer >= 2) SetGameState("result");
@@ -230,9 +249,12 @@ void CS_GameManager::OnFrame() {
 void CS_GameManager::StepPower(float dt) {
     pPower -= dt * (pPower / 10.0f + 18.0f);
     if (pPower <= 0) pPower = 0;
+    CS_PowerGage* gauge = Gauge();
+    if (gauge) gauge->SetPower(pPower);
     static constexpr float FALL_BELOW[] = {0, 0, 20, 45, 70, 90};  // by level
     if (pLevel >= 2 && pLevel <= 5 && pPower < FALL_BELOW[pLevel]) {
         pLevel -= 1;
+        if (gauge) gauge->SetLevel(pLevel);
         if (auto* sm = gSoundMachine.Get()) sm->PlayJingle(Jingle_down);
     }
 }

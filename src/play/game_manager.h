@@ -118,6 +118,8 @@ private:
     void StepPower(float dt);
     // Goal i of the three (Goal_0..Goal_2), or none.
     class CS_Goal* Goal(int i) const;
+    class CS_PowerGage* Gauge() const;
+    class CS_Clock* ClockShown() const;
     void SetAllGoalAnimations(const char* name);
     void InitGoals();
     void CrossFadeCamera(const char* clip, double seconds);

@@ -9,6 +9,9 @@ void RegisterDisplayTemplate(mj::Engine& engine);
 void RegisterMenuTemplate(mj::Engine& engine);
 void RegisterLetterTemplates(mj::Engine& engine);
 void RegisterGoalTemplates(mj::Engine& engine);
+class CS_GameManager;
+// The clock, power gauge, move-timer ring and level-up burst of the field.
+void BuildFieldProps(mj::Engine& engine, CS_GameManager& gameManager);
 void BuildSceneLoad(mj::Engine& engine);
 void BuildScenePlay(mj::Engine& engine);
 // The sound machine's components: CS_SoundMachine, the listener, the channel template.

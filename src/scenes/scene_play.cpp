@@ -83,6 +83,7 @@ void BuildScenePlay(mj::Engine& e) {
     g.Goal_0 = goals[0];
     g.Goal_1 = goals[1];
     g.Goal_2 = goals[2];
+    BuildFieldProps(e, g);
     g.SE_countdown_0 = clip("snd/SE/SE_countdown_0");
     g.SE_countdown_1 = clip("snd/SE/SE_countdown_1");
     g.SE_die = clip("snd/SE/SE_die");
