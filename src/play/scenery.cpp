@@ -7,6 +7,7 @@
 #include "play/change_color.h"
 #include "play/game_manager.h"
 #include "play/goal.h"
+#include "screens/display.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/render/texture.h"
 
@@ -62,6 +63,7 @@ void CS_GameManager::SetEJ() {
     for (int k = 0; k < 3; ++k)
         if (CS_Goal* g = Goal(k)) g->SetTexture(Texture_goal);
     SetVoice();
+    if (CS_Display* display = gDisplay.Get()) display->SetEJ();
 }
 
 void CS_GameManager::SetVoice() {
