@@ -10,6 +10,7 @@
 #include "app/platformer.h"
 #include "app/value_holder.h"
 #include "game_fixture.h"
+#include "platform/core/object_template.h"
 #include "platform/gui/gui.h"
 #include "platform/render/texture.h"
 #include "platform/store/preference_store.h"
@@ -378,4 +379,20 @@ TEST_F(DisplayTest, OnlyATimedGameCanBeLeftForTheTitle) {
     ASSERT_NE(at("SE oneshot snd/SE/SE_select"), after.end());
     EXPECT_LT(at("BGM stop"), at("SE oneshot snd/SE/SE_select"));
     EXPECT_EQ(Heard("Jingle oneshot snd/BGM/Jingle_title"), jingles + 1);
+}
+
+TEST_F(DisplayTest, WithoutAGameManagerOnlyTheEmptyScoreBoxIsDrawn) {
+    Engine().Destroy(Engine().FindByName("gGameManager"));
+    Frames(1);
+    Engine().Instantiate(Engine().GetResources().Load<mj::ObjectTemplate>("Pf/Pf_Display"));
+    int logged = 0;
+    for (auto& l : Events("log"))
+        logged += l["text"] == "ディスプレイがゲームマネージャを見つけられん!";
+    EXPECT_EQ(logged, 1);
+    Frames(1);
+    // Both displays, the first having lost its game manager, show zeros and nothing more.
+    auto drawn = Drawn();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "GUI/common/num_32x32_y_0@336,64,32,32"), 2);
+    EXPECT_EQ(Screen(), std::vector<std::string>{});
+    EXPECT_EQ(DisplayControls(), 0);
 }
