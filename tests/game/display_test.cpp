@@ -38,8 +38,6 @@ class DisplayTest : public GameFixture {
         options.screenH = 1920;
         Launch();
         Frames(2);
-        // The game manager's language step does not yet pass on to the display.
-        Display().SetEJ();
         ValueHolder().displayHelp = false;
     }
 
@@ -172,7 +170,7 @@ TEST_F(DisplayTest, LanguageSwitchReplacesEveryLanguagePicture) {
     for (auto& c : cases) {
         ValueHolder().language = 1;
         ValueHolder().jpTitle = c.jpTitle;
-        Display().SetEJ();
+        GameManager().SetEJ();
         for (auto& [name, field] : CS_Display::LanguagePictures()) {
             if (field == &CS_Display::title_logo) continue;
             ASSERT_TRUE(Display().*field) << name;
