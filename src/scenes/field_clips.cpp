@@ -24,11 +24,11 @@ std::shared_ptr<const mj::AnimationClip> Pose(const char* name, glm::vec3 positi
 std::vector<std::shared_ptr<const mj::AnimationClip>> CameraRootClips() {
     return {
         // Title: up and back, the whole field and its goals in view.
-        Pose("Ac_camera_title", {0.0f, 3.0f, -5.0f}, Pitch(-4.0f)),
+        Pose("Ac_camera_title", {0.0f, 4.0f, -6.5f}, Pitch(-4.0f)),
         // Play: the rig's rest pose; the camera sits behind the field's near edge.
-        Pose("Ac_camera_play", {0.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0)),
+        Pose("Ac_camera_play", {0.0f, 1.5f, -3.0f}, glm::quat(1, 0, 0, 0)),
         // Result: a little to the side, as if stepping back to look.
-        Pose("Ac_camera_result", {2.0f, 1.5f, -3.0f}, Yaw(-8.0f)),
+        Pose("Ac_camera_result", {2.0f, 3.0f, -6.0f}, Yaw(-8.0f)),
         // Collection: close to the prize stand at the field's centre.
         Pose("Ac_camera_collection", {0.0f, -4.0f, 6.0f}, Pitch(6.0f)),
     };

@@ -26,7 +26,7 @@ mj::Object& Model(mj::Engine& e, const std::string& name, const char* path, mj::
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
 void BuildClock(mj::Engine& e, CS_GameManager& gm) {
-    mj::Object& clock = Model(e, "Clock", "models/clock/body", nullptr, {0.0f, 4.6f, 11.0f});
+    mj::Object& clock = Model(e, "Clock", "models/clock/body", nullptr, {0.0f, 2.6f, 11.5f});
     auto& cs = clock.AddComponent<CS_Clock>();
     // Cells read hundreds, tens, units, point, tenths from the screen's left.
     const float cellX[] = {-1.43f, -0.23f, 0.60f, 1.43f};  // Num_0 (tenths) .. Num_3 (hundreds)
@@ -48,8 +48,10 @@ void BuildClock(mj::Engine& e, CS_GameManager& gm) {
 
 void BuildGauge(mj::Engine& e, CS_GameManager& gm) {
     mj::Object& gauge = e.CreateObject("PowerGage");
-    gauge.GetTransform().localPosition = {-6.2f, -2.0f, 9.5f};
-    gauge.GetTransform().localRotation = Yaw(-20.0f);
+    // On the screen's left (the world's +x), beside the first goal.
+    gauge.GetTransform().localPosition = {6.6f, -2.0f, 8.0f};
+    gauge.GetTransform().localRotation = Yaw(25.0f);
+    gauge.GetTransform().localScale = glm::vec3(0.7f);
     Model(e, "Column", "models/gauge/column", &gauge, {0.0f, 0.0f, 0.0f});
     mj::Object& bit = Model(e, "Bit", "models/gauge/bit", &gauge, {0.0f, -0.75f, 0.0f});
     mj::Object& top = Model(e, "Top", "models/gauge/top", &gauge, {0.0f, 6.0f, 0.0f});
@@ -80,7 +82,7 @@ void BuildRingAndBurst(mj::Engine& e, CS_GameManager& gm) {
     gm.Flicker = &flicker;
 
     mj::Object& effect = e.CreateObject("Effect_0");
-    effect.GetTransform().localPosition = {-6.2f, 4.8f, 9.5f};
+    effect.GetTransform().localPosition = {6.6f, 2.5f, 8.0f};
     Model(e, "Burst", "models/effect/levelup", &effect, {0.0f, 0.0f, 0.0f});
     auto& anim = effect.AddComponent<mj::Animation>();
     anim.AddClip(mj::ClipBuilder("Ac_effect_0", 0.8)
