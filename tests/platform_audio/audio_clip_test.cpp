@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <span>
 
 #include "audio_test_support.h"
 
@@ -47,23 +49,143 @@ TEST(AudioClip, BadFilesGiveNoneAndSayWhich) {
     }
 }
 
-TEST(AudioClip, DecodesOggVorbis) {
-    if (std::system("command -v oggenc >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "oggenc (vorbis-tools) is not installed, so no Ogg file can be made";
-    test::TempDir dir;
-    auto wav = dir.Path() / "tone.wav";
-    auto ogg = dir.Path() / "tone.ogg";
-    test::WriteFile(wav, test::WavBytes(test::Sine(440, 1.0, 1, 44100)));
-    std::string command = "oggenc -Q -o '" + ogg.string() + "' '" + wav.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+// Where the first Ogg page that carries audio starts: the pages before it
+// hold the stream headers and have granule position 0.
+size_t FirstAudioPage(const std::vector<std::uint8_t>& ogg) {
+    size_t at = 0;
+    while (at + 27 <= ogg.size()) {
+        std::uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | ogg[at + 6 + size_t(i)];
+        if (granule != 0) return at;
+        size_t body = 0, segments = ogg[at + 26];
+        for (size_t i = 0; i < segments; ++i) body += ogg[at + 27 + i];
+        at += 27 + segments + body;
+    }
+    return ogg.size();
+}
 
-    auto clip = AudioClip::LoadFile(ogg);
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->Channels(), 1);
-    EXPECT_EQ(clip->SampleRate(), 44100);
-    EXPECT_NEAR(clip->Length(), 1.0, 0.01);
+// Ogg's page checksum (CRC-32, polynomial 0x04C11DB7, straight, no
+// inversions) over a page whose checksum field reads as zero.
+std::uint32_t OggCrc(std::span<const std::uint8_t> page) {
+    std::uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        crc ^= std::uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+TEST(AudioClip, OggClipsKnowTheirLengthBeforeDecoding) {
+    struct Case {
+        int channels;
+        int rate;
+        double seconds;
+    } cases[] = {{1, 44100, 1.0}, {2, 22050, 0.37}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+        test::TempDir dir;
+        auto ogg = dir.Path() / "tone.ogg";
+        REQUIRE_OGG(ogg, test::Sine(440, c.seconds, c.channels, c.rate));
+
+        auto clip = AudioClip::LoadFile(ogg);
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->IsDecoded());
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_EQ(clip->SampleRate(), c.rate);
+        const size_t frames = size_t(c.seconds * c.rate);
+        EXPECT_EQ(clip->Frames(), frames);
+        EXPECT_DOUBLE_EQ(clip->Length(), double(frames) / c.rate);
+        EXPECT_FALSE(clip->IsDecoded());
+
+        const auto& samples = clip->Samples();
+        EXPECT_TRUE(clip->IsDecoded());
+        ASSERT_EQ(samples.size(), frames * size_t(c.channels));
+        std::vector<std::int16_t> left;
+        for (size_t i = 0; i < samples.size(); i += size_t(c.channels)) left.push_back(samples[i]);
+        EXPECT_NEAR(test::ZeroCrossingHz(left, c.rate), 440, 2);
+        EXPECT_NEAR(test::Rms(left), 0.5 / std::sqrt(2.0), 0.02);
+    }
+}
+
+TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
+    test::TempDir dir;
+    auto good = dir.Path() / "tone.ogg";
+    REQUIRE_OGG(good, test::Sine(440, 0.5));
+    const std::vector<std::uint8_t> bytes = test::ReadFile(good);
+    const size_t audio = FirstAudioPage(bytes);
+    ASSERT_LT(audio, bytes.size());
+
+    std::vector<std::uint8_t> headersOnly(bytes.begin(), bytes.begin() + long(audio));
+    std::vector<std::uint8_t> noisyAudio = headersOnly;
+    for (size_t i = audio; i < bytes.size(); ++i) noisyAudio.push_back(std::uint8_t(i * 37 + 11));
+    std::vector<std::uint8_t> noHeaders(bytes.begin() + long(audio), bytes.end());
+    std::vector<std::uint8_t> flipped = bytes;
+    flipped[audio + (bytes.size() - audio) / 2] ^= 0x10;
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"headers_only.ogg", headersOnly, "no audio after the headers"},
+        {"noisy_audio.ogg", noisyAudio, "no Ogg page where one should be"},
+        {"no_headers.ogg", noHeaders, "not a readable Ogg Vorbis stream"},
+        {"flipped.ogg", flipped, "fails its checksum"},
+    };
+    for (auto& c : cases) {
+        test::LogCapture log;
+        auto path = dir.Path() / c.file;
+        test::WriteFile(path, c.bytes);
+        EXPECT_FALSE(AudioClip::LoadFile(path)) << c.file;
+        EXPECT_TRUE(log.Has({"cannot load clip", path.string(), c.reason}))
+            << c.file << ": " << (log.Lines().empty() ? "no log line" : log.Lines().back());
+    }
+}
+
+TEST(AudioClip, UnreadableSetupShowsAtFirstUseAsSilence) {
+    test::TempDir dir;
+    auto good = dir.Path() / "tone.ogg";
+    REQUIRE_OGG(good, test::Sine(440, 0.5));
+    std::vector<std::uint8_t> bytes = test::ReadFile(good);
+    // Blank the codebooks of the setup header (on the second page, after the
+    // comment header) and seal the page again, so only a decoder can tell.
+    const size_t page = 27 + bytes[26] + bytes[27];
+    const size_t end = FirstAudioPage(bytes);
+    const std::string tag = "\x05vorbis";
+    auto setup = std::search(bytes.begin() + long(page), bytes.begin() + long(end), tag.begin(),
+                             tag.end());
+    ASSERT_NE(setup, bytes.begin() + long(end));
+    std::fill(setup + long(tag.size()) + 1, bytes.begin() + long(end), std::uint8_t(0));
+    const std::uint32_t crc = OggCrc(std::span(bytes).subspan(page, end - page));
+    for (int i = 0; i < 4; ++i) bytes[page + 22 + size_t(i)] = std::uint8_t(crc >> (8 * i));
+    auto broken = dir.Path() / "broken_setup.ogg";
+    test::WriteFile(broken, bytes);
+
+    test::LogCapture log;
+    auto clip = AudioClip::LoadFile(broken);
+    ASSERT_TRUE(clip) << (log.Lines().empty() ? "no log line" : log.Lines().back());
+    EXPECT_EQ(clip->Frames(), 22050u);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(clip->Samples().empty());
+    EXPECT_TRUE(log.Has({broken.string(), "cannot be decoded"}));
+}
+
+TEST(AudioClip, OggCutShortPlaysWhatItHolds) {
+    test::TempDir dir;
+    auto good = dir.Path() / "tone.ogg";
+    REQUIRE_OGG(good, test::Sine(440, 10.0));
+    std::vector<std::uint8_t> bytes = test::ReadFile(good);
+    bytes.resize(bytes.size() * 2 / 3);
+    auto cut = dir.Path() / "cut.ogg";
+    test::WriteFile(cut, bytes);
+
+    test::LogCapture log;
+    auto clip = AudioClip::LoadFile(cut);
+    ASSERT_TRUE(clip) << (log.Lines().empty() ? "no log line" : log.Lines().back());
+    EXPECT_TRUE(log.Has({cut.string(), "cut short", "frames it holds"}));
+    EXPECT_GT(clip->Frames(), 44100u * 3);
+    EXPECT_LT(clip->Frames(), 44100u * 10);
+    EXPECT_EQ(clip->Samples().size(), clip->Frames());
     EXPECT_NEAR(test::ZeroCrossingHz(clip->Samples(), clip->SampleRate()), 440, 2);
-    EXPECT_NEAR(test::Rms(clip->Samples()), 0.5 / std::sqrt(2.0), 0.02);
 }
 
 TEST(AudioClip, LoadsByResourcePath) {

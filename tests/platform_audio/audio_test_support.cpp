@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 
@@ -69,6 +70,22 @@ void WriteFile(const std::filesystem::path& file, std::span<const std::uint8_t> 
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+bool WriteOgg(const std::filesystem::path& ogg, const PcmSound& pcm) {
+    if (std::system("command -v oggenc >/dev/null 2>&1") != 0) return false;
+    auto wav = ogg;
+    wav.replace_extension(".source.wav");
+    WriteFile(wav, WavBytes(pcm));
+    std::string command = "oggenc -Q -o '" + ogg.string() + "' '" + wav.string() + "'";
+    bool ok = std::system(command.c_str()) == 0;
+    std::filesystem::remove(wav);
+    return ok && std::filesystem::exists(ogg);
 }
 
 TempDir::TempDir() {

@@ -19,6 +19,14 @@ PcmSound Sine(double hz, double seconds, int channels = 1, int rate = 44100,
 std::vector<std::uint8_t> WavBytes(const PcmSound& pcm, int bits = 16);
 
 void WriteFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file);
+
+// Encodes `pcm` to the Ogg Vorbis file `ogg` with oggenc. False when oggenc
+// is missing or fails; callers skip then.
+bool WriteOgg(const std::filesystem::path& ogg, const PcmSound& pcm);
+#define REQUIRE_OGG(file, pcm)          \
+    if (!::mj::test::WriteOgg(file, pcm)) \
+    GTEST_SKIP() << "oggenc (vorbis-tools) cannot make an Ogg file here"
 
 // A fresh folder for the running test, removed when this goes out of scope.
 class TempDir {

@@ -136,6 +136,31 @@ TEST_F(NullDevice, FinishedSoundsEndAndTheirVoicesComeBack) {
     EXPECT_EQ(audio->OneShotCount(se), 1);
 }
 
+TEST_F(NullDevice, OggClipsDecodeWhenFirstPlayedAndBrokenOnesStaySilentOnce) {
+    test::TempDir dir;
+    REQUIRE_OGG(dir.Path() / "tone.ogg", test::Sine(330, 1.0));
+    auto tone = AudioClip::LoadFile(dir.Path() / "tone.ogg");
+    ASSERT_TRUE(tone);
+    audio->SetClip(bgm, tone);
+    EXPECT_FALSE(tone->IsDecoded());
+    audio->Play(bgm);
+    EXPECT_TRUE(tone->IsDecoded());
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+
+    // Framing intact, nothing to decode: it is tried once and stays silent.
+    auto empty = std::make_shared<AudioClip>(PcmSound{{}, 1, 22050});
+    empty->SetPath("snd/SE/empty");
+    test::LogCapture log;
+    audio->PlayOneShot(se, empty);
+    audio->PlayOneShot(se, empty);
+    audio->SetClip(se, empty);
+    audio->Play(se);
+    EXPECT_EQ(audio->OneShotCount(se), 0);
+    EXPECT_FALSE(audio->IsPlaying(se));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Has({"snd/SE/empty", "no samples", "stays silent"}));
+}
+
 // Either way of holding sound: the device's own pause, or source by source.
 class ListenerPause : public NullDevice, public ::testing::WithParamInterface<bool> {
   protected:

@@ -221,6 +221,23 @@ TEST_F(SilentBackendTest, DestroyedSourcesReadAsDefaultsAndSayWhy) {
     EXPECT_NE(audio.CreateSource("next"), bgm);
 }
 
+TEST_F(SilentBackendTest, TimesOggClipsWithoutDecodingThem) {
+    test::TempDir dir;
+    REQUIRE_OGG(dir.Path() / "half.ogg", test::Sine(440, 0.5));
+    auto half = AudioClip::LoadFile(dir.Path() / "half.ogg");
+    ASSERT_TRUE(half);
+    audio.SetClip(bgm, half);
+    audio.Play(bgm);
+    audio.PlayOneShot(bgm, half);
+    audio.Update(0.45);
+    EXPECT_TRUE(audio.IsPlaying(bgm));
+    EXPECT_EQ(audio.OneShotCount(bgm), 1);
+    audio.Update(0.1);
+    EXPECT_FALSE(audio.IsPlaying(bgm));
+    EXPECT_EQ(audio.OneShotCount(bgm), 0);
+    EXPECT_FALSE(half->IsDecoded());
+}
+
 TEST(CreateAudioBackend, HeadlessIsSilentWithoutComplaint) {
     test::LogCapture log;
     auto audio = CreateAudioBackend(true);

@@ -2,11 +2,12 @@
 
 #include <cassert>
 #include <cctype>
-#include <cstdlib>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "platform/audio/ogg_vorbis_info.h"
 #include "platform/audio/wav_decoder.h"
 #include "platform/core/log.h"
 
@@ -15,21 +16,30 @@
 #include <stb_vorbis.h>
 
 namespace mj {
+
+// What the checks at load found out about an Ogg file.
+struct AudioClip::OggStream {
+    int channels = 0;
+    int sampleRate = 0;
+    size_t frames = 0;
+};
+
 namespace {
 
 // Larger than any clip this game ships; a bigger file is taken as damaged
 // rather than read whole into memory.
-constexpr std::uintmax_t MAX_WAV_BYTES = 256u << 20;
+constexpr std::uintmax_t MAX_FILE_BYTES = 256u << 20;
 
-std::optional<PcmSound> ReadWavFile(const std::filesystem::path& file, std::string& error) {
+std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& file,
+                                                   std::string& error) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     if (ec) {
         error = ec.message();
         return std::nullopt;
     }
-    if (size > MAX_WAV_BYTES) {
-        error = "file is larger than " + std::to_string(MAX_WAV_BYTES) + " bytes";
+    if (size > MAX_FILE_BYTES) {
+        error = "file is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(size);
@@ -38,57 +48,127 @@ std::optional<PcmSound> ReadWavFile(const std::filesystem::path& file, std::stri
         error = "cannot read the file";
         return std::nullopt;
     }
-    return DecodeWav(bytes, error);
+    return bytes;
 }
 
-std::optional<PcmSound> ReadOggFile(const std::filesystem::path& file, std::string& error) {
-    int channels = 0, rate = 0;
-    short* data = nullptr;
-    int frames = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &data);
-    // The decoder allocates with malloc; hand the samples over and free at once.
-    std::optional<PcmSound> pcm;
-    if (frames < 0 || !data) {
-        error = "not a readable Ogg Vorbis stream";
-    } else if (channels < 1 || channels > 2) {
-        error = std::to_string(channels) + " channels (only mono and stereo are read)";
-    } else if (frames == 0 || rate <= 0) {
-        error = "no samples";
-    } else {
-        pcm = PcmSound{std::vector<std::int16_t>(data, data + size_t(frames) * size_t(channels)),
-                       channels, rate};
+// An open decoder over bytes that outlive it.
+class Vorbis {
+  public:
+    explicit Vorbis(const std::vector<std::uint8_t>& bytes)
+        : v_(stb_vorbis_open_memory(bytes.data(), int(bytes.size()), nullptr, nullptr)) {}
+    ~Vorbis() {
+        if (v_) stb_vorbis_close(v_);
     }
-    std::free(data);
-    return pcm;
-}
+    Vorbis(const Vorbis&) = delete;
+    Vorbis& operator=(const Vorbis&) = delete;
+    stb_vorbis* operator->() const { return v_; }
+    stb_vorbis* get() const { return v_; }
+    explicit operator bool() const { return v_ != nullptr; }
+
+  private:
+    stb_vorbis* v_;
+};
 
 }  // namespace
 
-AudioClip::AudioClip(PcmSound pcm) : pcm_(std::move(pcm)) {
-    assert(pcm_.channels >= 1 && pcm_.channels <= 2 && "a clip is mono or stereo");
-    assert(pcm_.sampleRate > 0 && "a clip needs a positive sample rate");
-    assert(pcm_.samples.size() % size_t(pcm_.channels) == 0 && "a clip holds whole frames");
+AudioClip::AudioClip(PcmSound pcm)
+    : channels_(pcm.channels),
+      sampleRate_(pcm.sampleRate),
+      frames_(channels_ > 0 ? pcm.samples.size() / size_t(channels_) : 0),
+      samples_(std::move(pcm.samples)) {
+    assert(channels_ >= 1 && channels_ <= 2 && "a clip is mono or stereo");
+    assert(sampleRate_ > 0 && "a clip needs a positive sample rate");
+    assert(samples_.size() % size_t(channels_) == 0 && "a clip holds whole frames");
+}
+
+AudioClip::AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std::string file)
+    : channels_(stream.channels),
+      sampleRate_(stream.sampleRate),
+      frames_(stream.frames),
+      file_(std::move(file)),
+      encoded_(std::move(ogg)) {}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+    if (!encoded_.empty()) Decode();
+    return samples_;
+}
+
+void AudioClip::Decode() const {
+    std::vector<std::uint8_t> ogg = std::move(encoded_);
+    encoded_.clear();
+    const std::string name = Path().empty() ? file_ : Path();
+    Vorbis v(ogg);
+    if (!v) {
+        Log("audio: clip " + name + " cannot be decoded (its Vorbis setup is unreadable)");
+        return;
+    }
+    // The length was read from the pages at load, so the samples land in
+    // place with no growing buffer; a longer stream is cut there.
+    samples_.resize(frames_ * size_t(channels_));
+    const size_t got = size_t(stb_vorbis_get_samples_short_interleaved(
+        v.get(), channels_, samples_.data(), int(samples_.size())));
+    samples_.resize(got * size_t(channels_));
+    if (got < frames_) {
+        Log("audio: clip " + name + " breaks off after " + std::to_string(got) + " of " +
+            std::to_string(frames_) + " frames; it plays what was read");
+    }
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
+                                              const std::filesystem::path& file,
+                                              std::string& error) {
+    // Reading the pages is cheap; opening a decoder (its setup tables) is
+    // not, so a whole file is only decoded at load when its length cannot
+    // be read from its pages.
+    auto info = ReadOggVorbisInfo(bytes, error);
+    if (!info) return nullptr;
+    if (info->channels > 2) {
+        error = std::to_string(info->channels) + " channels (only mono and stereo are read)";
+        return nullptr;
+    }
+    if (info->complete) {
+        OggStream stream{info->channels, info->sampleRate, size_t(info->frames)};
+        return std::shared_ptr<AudioClip>(new AudioClip(std::move(bytes), stream, file.string()));
+    }
+    Vorbis v(bytes);
+    if (!v) {
+        error = "not a readable Ogg Vorbis stream";
+        return nullptr;
+    }
+    std::vector<std::int16_t> samples;
+    short chunk[4096];
+    const int channels = info->channels;
+    while (int n = stb_vorbis_get_samples_short_interleaved(v.get(), channels, chunk,
+                                                            int(std::size(chunk))))
+        samples.insert(samples.end(), chunk, chunk + n * channels);
+    if (samples.empty()) {
+        error = "no samples";
+        return nullptr;
+    }
+    Log("audio: clip " + file.string() + " has no end page (cut short?); it plays the " +
+        std::to_string(samples.size() / size_t(channels)) + " frames it holds");
+    return std::make_shared<AudioClip>(PcmSound{std::move(samples), channels, info->sampleRate});
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     std::string error;
-    std::optional<PcmSound> pcm;
+    std::shared_ptr<AudioClip> clip;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         error = "no such file";
-    } else if (ext == ".wav") {
-        pcm = ReadWavFile(file, error);
-    } else if (ext == ".ogg") {
-        pcm = ReadOggFile(file, error);
-    } else {
+    } else if (ext != ".wav" && ext != ".ogg") {
         error = "unknown sound file type '" + ext + "'";
+    } else if (auto bytes = ReadBytes(file, error); !bytes) {
+        // error says why
+    } else if (ext == ".wav") {
+        if (auto pcm = DecodeWav(*bytes, error)) clip = std::make_shared<AudioClip>(std::move(*pcm));
+    } else {
+        clip = LoadOgg(std::move(*bytes), file, error);
     }
-    if (!pcm) {
-        Log("audio: cannot load clip " + file.string() + ": " + error);
-        return nullptr;
-    }
-    return std::make_shared<AudioClip>(std::move(*pcm));
+    if (!clip) Log("audio: cannot load clip " + file.string() + ": " + error);
+    return clip;
 }
 
 void RegisterAudioKinds(Resources& resources) {

@@ -1,14 +1,22 @@
 #pragma once
-// A sound loaded into memory, ready for any audio backend: decoded 16-bit
-// PCM, mono or stereo. Clips are shared assets; a source holds its clip (and
-// each sounding one-shot holds its own) for as long as it plays it.
+// A sound ready for any audio backend: 16-bit PCM, mono or stereo. Clips are
+// shared assets; a source holds its clip (and each sounding one-shot holds
+// its own) for as long as it plays it.
 //
 // LoadFile reads Ogg Vorbis (".ogg") or WAV (".wav"). A missing, damaged or
 // unsupported file gives none and one log line naming the file and the
-// reason. RegisterAudioKinds makes clips loadable by resource path.
+// reason. An Ogg clip is checked at load (headers, length, first audio
+// packet) but keeps only its compressed bytes: the samples are decoded on the
+// first call to Samples(), which a backend makes when it first needs them
+// (OpenAL on first play; the silent backend never). An Ogg file whose end
+// cannot be found (cut short) is decoded at load as far as it goes, with a
+// log line. Channels, rate, frames
+// and length are known without decoding. Main thread only, like the
+// backends. RegisterAudioKinds makes clips loadable by resource path.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/pcm_sound.h"
@@ -26,15 +34,34 @@ class AudioClip : public Asset {
 
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file);
 
-    const std::vector<std::int16_t>& Samples() const { return pcm_.samples; }
-    int Channels() const { return pcm_.channels; }
-    int SampleRate() const { return pcm_.sampleRate; }
-    size_t Frames() const { return pcm_.samples.size() / size_t(pcm_.channels); }
+    // Interleaved samples. Decodes a clip that was not decoded yet; a stream
+    // that breaks off past its checked start gives the samples before the
+    // break and a log line.
+    const std::vector<std::int16_t>& Samples() const;
+    // Whether the samples are in memory (always, for WAV and made clips).
+    bool IsDecoded() const { return encoded_.empty(); }
+    int Channels() const { return channels_; }
+    int SampleRate() const { return sampleRate_; }
+    // Frames the file declares, known before decoding.
+    size_t Frames() const { return frames_; }
     // Seconds at pitch 1.
-    double Length() const { return double(Frames()) / pcm_.sampleRate; }
+    double Length() const { return double(frames_) / sampleRate_; }
 
   private:
-    PcmSound pcm_;
+    struct OggStream;
+    AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std::string file);
+    static std::shared_ptr<AudioClip> LoadOgg(std::vector<std::uint8_t> bytes,
+                                              const std::filesystem::path& file,
+                                              std::string& error);
+    void Decode() const;
+
+    int channels_;
+    int sampleRate_;
+    size_t frames_;
+    std::string file_;  // where an encoded clip came from, for its log lines
+    // The Ogg file until the first Samples(), then empty.
+    mutable std::vector<std::uint8_t> encoded_;
+    mutable std::vector<std::int16_t> samples_;
 };
 
 // Registers kind "clip", read from ".ogg" then ".wav".

@@ -45,14 +45,14 @@ struct Voice {
 
 struct Source {
     ALuint main = 0;
-    ALuint mainBuffer = 0;  // 0 when the clip is none or could not be uploaded
+    ALuint mainBuffer = 0;  // 0 until the clip is first played, or when it cannot be
     bool mainPaused = false;
     std::vector<Voice> voices;
 };
 
 struct Buffer {
     std::weak_ptr<AudioClip> clip;
-    ALuint al = 0;
+    ALuint al = 0;  // 0: the clip could not be uploaded
 };
 
 }  // namespace
@@ -107,17 +107,24 @@ struct OpenAlBackend::Impl {
             alDeleteBuffers(1, &it->second.al);
             buffers.erase(it);
         }
-        alGetError();
+        // A clip that cannot be uploaded is remembered as buffer 0, so it
+        // is tried (and logged) once, not at every play.
         ALuint al = 0;
-        alGenBuffers(1, &al);
-        ALenum format = clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        alBufferData(al, format, clip->Samples().data(),
-                     ALsizei(clip->Samples().size() * sizeof(std::int16_t)), clip->SampleRate());
-        if (ALenum err = alGetError(); err != AL_NO_ERROR) {
-            Log("audio: cannot upload clip '" + clip->Path() + "' (OpenAL error " + ErrorCode(err) +
-                "); it stays silent");
-            alDeleteBuffers(1, &al);
-            return 0;
+        const auto& samples = clip->Samples();  // the first use decodes it
+        if (samples.empty()) {
+            Log("audio: clip '" + clip->Path() + "' has no samples; it stays silent");
+        } else {
+            alGetError();
+            alGenBuffers(1, &al);
+            ALenum format = clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+            alBufferData(al, format, samples.data(), ALsizei(samples.size() * sizeof(std::int16_t)),
+                         clip->SampleRate());
+            if (ALenum err = alGetError(); err != AL_NO_ERROR) {
+                Log("audio: cannot upload clip '" + clip->Path() + "' (OpenAL error " +
+                    ErrorCode(err) + "); it stays silent");
+                alDeleteBuffers(1, &al);
+                al = 0;
+            }
         }
         buffers[clip.get()] = Buffer{clip, al};
         return al;
@@ -219,8 +226,10 @@ void OpenAlBackend::OnClipChanged(AudioSourceId id, const AudioSourceSettings& s
     auto& src = impl_->sources[id];
     impl_->Silence(src.main);
     src.mainPaused = false;
-    src.mainBuffer = s.clip ? impl_->BufferFor(s.clip) : 0;
-    alSourcei(src.main, AL_BUFFER, ALint(src.mainBuffer));
+    // The clip is uploaded (and so decoded) when it is first played: a scene
+    // may hand every source its clip at load without paying for all of them.
+    src.mainBuffer = 0;
+    alSourcei(src.main, AL_BUFFER, 0);
 }
 
 void OpenAlBackend::OnSettingsChanged(AudioSourceId id, const AudioSourceSettings& s) {
@@ -232,6 +241,10 @@ void OpenAlBackend::OnSettingsChanged(AudioSourceId id, const AudioSourceSetting
 
 void OpenAlBackend::OnPlay(AudioSourceId id, const AudioSourceSettings& s) {
     auto& src = impl_->sources[id];
+    if (!src.mainBuffer) {
+        src.mainBuffer = impl_->BufferFor(s.clip);
+        alSourcei(src.main, AL_BUFFER, ALint(src.mainBuffer));
+    }
     if (src.mainBuffer) {
         impl_->Start(src.main, !src.mainPaused);
         src.mainPaused = false;
