@@ -1,5 +1,9 @@
 #include "harness/trace_writer.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
 TraceWriter::TraceWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
 
 void TraceWriter::Event(const std::string& event, const Json& fields) {
@@ -13,4 +17,13 @@ void TraceWriter::Event(const std::string& event, const Json& fields) {
 void TraceWriter::Line(const Json& line) {
     // Invalid UTF-8 in a log line must not abort the run: replace it.
     out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+double TraceWriter::Float(float value) {
+    if (!std::isfinite(value)) return double(value);
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value);
+    if (ec != std::errc()) return double(value);
+    *end = '\0';
+    return std::strtod(buf, nullptr);
 }

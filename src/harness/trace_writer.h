@@ -24,6 +24,10 @@ public:
     void Line(const Json& line);
     void Flush() { out_.flush(); }
 
+    // A float as the shortest decimal that reads back as the same float, so
+    // 0.4f is written 0.4 and not 0.4000000059604645.
+    static double Float(float value);
+
 private:
     std::ofstream out_;
     long frame_ = 0;
