@@ -1,0 +1,75 @@
+#pragma once
+// Colliders: the shapes an object takes part in physics with. A collider on
+// an object that also carries a RigidBody moves with that body (the first
+// collider of the object gives the body its shape); any other collider is
+// static and follows its object wherever code puts it.
+//
+// A trigger (isTrigger) never pushes anything; it only reports contacts
+// through OnTriggerBegin. Contacts need a rigid body on at least one side:
+// two static colliders never report each other. Sizes follow the object's
+// world scale. Fields may change at any time; the next physics step reads them.
+//
+// A collider registers with the engine's PhysicsWorld service when it is
+// created, so install the world before building scenes.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/engine.h"
+
+namespace mj {
+
+class PhysicsWorld;
+class RigidBody;
+
+// A collider's shape as it stands in the world.
+struct ColliderShape {
+    enum class Kind { SPHERE, BOX, PLANE };
+    Kind kind = Kind::SPHERE;
+    glm::vec3 size{0.0f};      // sphere: radius in x; box: half extents; plane: unused
+    glm::vec3 position{0.0f};  // world centre (a point of the plane)
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // world orientation (the plane's normal is its +y)
+};
+
+class Collider : public Component {
+  public:
+    bool isTrigger = false;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // Where the shape is now, from the object's transform.
+    virtual ColliderShape WorldShape() const = 0;
+    // The rigid body this collider moves with, or none when it is static.
+    RigidBody* AttachedBody() const;
+    // Takes part in physics: not destroyed and its object active.
+    bool IsEnabled() const;
+
+  private:
+    Ref<PhysicsWorld> world_;
+};
+
+class SphereCollider : public Collider {
+  public:
+    float radius = 0.5f;
+    glm::vec3 center{0.0f};  // in the object's local space
+
+    ColliderShape WorldShape() const override;
+};
+
+class BoxCollider : public Collider {
+  public:
+    glm::vec3 halfExtents{0.5f};
+    glm::vec3 center{0.0f};  // in the object's local space
+
+    ColliderShape WorldShape() const override;
+};
+
+// An infinite plane through the object's position, facing the object's local
+// +y. For contacts everything below it counts as inside; ray casts hit it
+// only from the side it faces.
+class PlaneCollider : public Collider {
+  public:
+    ColliderShape WorldShape() const override;
+};
+
+}  // namespace mj
