@@ -89,6 +89,20 @@ TEST_F(TriggerTest, AStayingPairReportsOnceAndAgainAfterLeavingAndReentering) {
                                 "Goal trigger Hand @9", "Hand trigger Goal @9"}));
 }
 
+TEST_F(TriggerTest, AColliderBelowABodyIsCarriedAlongAndNeverMeetsItsOwnBody) {
+    Object& goal = Place("Goal", {0.0f, 0.0f, 0.0f});
+    Box(goal, {0.1f, 1.0f, 1.0f}, true);
+    RigidBody& ball = Ball("Ball", {-3.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 0.0f});
+    Object& tip = Place("Tip", glm::vec3(0.0f));
+    tip.GetTransform().SetParent(&ball.GetObject(), false);
+    tip.GetTransform().localPosition = {0.5f, 0.0f, 0.0f};
+    Sphere(tip, 0.05f, true);  // overlapping the ball's own sphere
+    Steps(10);
+    // Half a unit ahead of the ball, the tip gets there a step earlier.
+    EXPECT_EQ(journal, (Journal{"Goal trigger Tip @3", "Tip trigger Goal @3",
+                                "Goal trigger Ball @4", "Ball trigger Goal @4"}));
+}
+
 TEST_F(TriggerTest, StaticCollidersNeverReportEachOther) {
     Object& goal = Place("Goal", {0.0f, 0.0f, 0.0f});
     Box(goal, {1.0f, 1.0f, 1.0f}, true);

@@ -18,7 +18,9 @@ void Collider::OnDestroy() {
 }
 
 RigidBody* Collider::AttachedBody() const {
-    return GetObject().Get<RigidBody>();
+    for (const Object* o = &GetObject(); o; o = o->GetTransform().Parent())
+        if (RigidBody* b = o->Get<RigidBody>()) return b;
+    return nullptr;
 }
 
 bool Collider::IsEnabled() const {

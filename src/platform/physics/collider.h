@@ -1,7 +1,8 @@
 #pragma once
 // Colliders: the shapes an object takes part in physics with. A collider on
-// an object that also carries a RigidBody moves with that body (the first
-// collider of the object gives the body its shape); any other collider is
+// an object that carries a RigidBody, or below one, belongs to that body:
+// the first collider of the body's own object gives the body its shape, the
+// others go where the body takes their objects. A collider without a body is
 // static and follows its object wherever code puts it.
 //
 // A trigger (isTrigger) never pushes anything; it only reports contacts
@@ -39,7 +40,8 @@ class Collider : public Component {
 
     // Where the shape is now, from the object's transform.
     virtual ColliderShape WorldShape() const = 0;
-    // The rigid body this collider moves with, or none when it is static.
+    // The rigid body this collider belongs to (on its object or the nearest
+    // ancestor carrying one), or none when it is static.
     RigidBody* AttachedBody() const;
     // Takes part in physics: not destroyed and its object active.
     bool IsEnabled() const;

@@ -380,6 +380,7 @@ std::vector<Contact> PhysicsWorld::Impl::FindContacts(const std::set<PairKey>& p
             if (!b.enabled) continue;
             if (&a.member->GetObject() == &b.member->GetObject()) continue;
             RigidBody* bodyB = b.member->AttachedBody();
+            if (bodyA && bodyA == bodyB) continue;  // parts of one body never meet
             bool trigger = a.member->isTrigger || b.member->isTrigger;
             if (trigger ? !bodyA && !bodyB : !IsDynamic(bodyA) && !IsDynamic(bodyB)) continue;
             // Relative motion could make two moving swept boxes miss while

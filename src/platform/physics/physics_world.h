@@ -70,7 +70,9 @@ void LeaveWorld(Ref<PhysicsWorld>& world, T& member) {
     world.Reset();
 }
 
-// Makes the world the engine's physics service and its physics stage.
+// Makes the world the engine's physics service and its physics stage. The
+// world must outlive the engine's frames; components that outlive the world
+// simply stop taking part.
 void InstallPhysics(Engine& engine, PhysicsWorld& world);
 
 }  // namespace mj
