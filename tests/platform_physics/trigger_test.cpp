@@ -103,6 +103,25 @@ TEST_F(TriggerTest, AColliderBelowABodyIsCarriedAlongAndNeverMeetsItsOwnBody) {
                                 "Goal trigger Ball @4", "Ball trigger Goal @4"}));
 }
 
+TEST(LateWorldTest, CollidersMadeBeforeTheWorldWasInstalledTakePart) {
+    Engine engine;
+    Journal journal;
+    Object& goal = engine.CreateObject("Goal");
+    goal.AddComponent<ContactRecorder>(&journal);
+    goal.AddComponent<BoxCollider>().isTrigger = true;
+    Object& ball = engine.CreateObject("Ball");
+    ball.GetTransform().localPosition = {-3.0f, 0.0f, 0.0f};
+    ball.AddComponent<SphereCollider>().radius = 0.25f;
+    ball.AddComponent<RigidBody>().SetVelocity({40.0f, 0.0f, 0.0f});
+    PhysicsWorld world;
+    InstallPhysics(engine, world);
+    for (int i = 0; i < 5; ++i) engine.RunFrame(FrameTime::FIXED_STEP);
+    EXPECT_EQ(journal, (Journal{"Goal trigger Ball @3"}));
+    EXPECT_GT(ball.GetTransform().localPosition.x, 0.0f);
+    engine.Destroy(&ball);
+    engine.RunFrame(FrameTime::FIXED_STEP);  // leaves the world it joined late
+}
+
 TEST_F(TriggerTest, StaticCollidersNeverReportEachOther) {
     Object& goal = Place("Goal", {0.0f, 0.0f, 0.0f});
     Box(goal, {1.0f, 1.0f, 1.0f}, true);

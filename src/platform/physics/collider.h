@@ -11,7 +11,7 @@
 // world scale. Fields may change at any time; the next physics step reads them.
 //
 // A collider registers with the engine's PhysicsWorld service when it is
-// created, so install the world before building scenes.
+// created; one made before the world was installed joins at the first step.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -47,6 +47,7 @@ class Collider : public Component {
     bool IsEnabled() const;
 
   private:
+    friend class PhysicsWorld;
     Ref<PhysicsWorld> world_;
 };
 

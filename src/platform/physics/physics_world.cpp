@@ -405,7 +405,25 @@ std::vector<Contact> PhysicsWorld::Impl::FindContacts(const std::set<PairKey>& p
     return begun;
 }
 
+void PhysicsWorld::Adopt(Engine& engine) {
+    auto join = [this](auto& member) {
+        if (member.IsDestroyed() || member.world_) return;
+        member.world_ = Ref<PhysicsWorld>(this);
+        Add(member);
+    };
+    engine.ForEachObject([&](Object& o) {
+        for (auto& c : o.Components()) {
+            if (auto* collider = dynamic_cast<Collider*>(c.get())) join(*collider);
+            if (auto* body = dynamic_cast<RigidBody*>(c.get())) join(*body);
+        }
+    });
+}
+
 void PhysicsWorld::Step(Engine& engine, double dt) {
+    if (!adopted_) {
+        adopted_ = true;
+        Adopt(engine);
+    }
     if (!(dt > 0)) return;
     Impl& w = *impl_;
     w.Prune();

@@ -1,7 +1,8 @@
 #pragma once
 // PhysicsWorld: the engine's physics service. Colliders and rigid bodies
 // register with it when they are created and leave when destroyed; a
-// destroyed one is dropped at the next step.
+// destroyed one is dropped at the next step. The first step also takes in
+// those the engine already held before the world was installed.
 //
 // One Step, in order:
 //   1. colliders follow objects that code moved; pending MovePosition targets
@@ -53,6 +54,8 @@ class PhysicsWorld {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    void Adopt(Engine& engine);
+    bool adopted_ = false;
     LifeToken life_;
 };
 

@@ -7,7 +7,8 @@
 //
 // The component holds the body's state, so every call works before the body
 // reaches the world (or without a world at all, where nothing moves). The
-// body registers with the engine's PhysicsWorld service when it is created.
+// body registers with the engine's PhysicsWorld service when it is created
+// (or, made before the world was installed, at the world's first step).
 #include <glm/glm.hpp>
 #include <optional>
 
