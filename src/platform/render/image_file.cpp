@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -32,15 +33,88 @@ std::optional<ImageRgba> ReadImageMemory(const uint8_t* bytes, size_t size, std:
     return image;
 }
 
-std::optional<ImageRgba> ReadImageFile(const std::filesystem::path& file, std::string* error) {
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file,
+                                                  std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open file";
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    return ReadImageMemory(bytes.data(), bytes.size(), error);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+std::optional<ImageRgba> ReadImageFile(const std::filesystem::path& file, std::string* error) {
+    auto bytes = ReadFileBytes(file, error);
+    if (!bytes) return std::nullopt;
+    return ReadImageMemory(bytes->data(), bytes->size(), error);
+}
+
+namespace {
+
+constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320).
+constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}();
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) c = CRC_TABLE[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+}  // namespace
+
+bool LooksLikePng(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= sizeof PNG_SIGNATURE &&
+           std::memcmp(bytes.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0;
+}
+
+std::optional<PngSize> CheckPng(const std::vector<uint8_t>& bytes, std::string* error) {
+    auto fail = [error](std::string why) -> std::optional<PngSize> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (!LooksLikePng(bytes)) return fail("not a PNG file");
+    PngSize size;
+    bool sawData = false;
+    for (size_t at = sizeof PNG_SIGNATURE;;) {
+        if (bytes.size() - at < 12) return fail("PNG ends before its end chunk (cut short?)");
+        const uint32_t length = BigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - 12)
+            return fail("PNG chunk at byte " + std::to_string(at) +
+                        " runs past the end of the file");
+        const uint8_t* type = &bytes[at + 4];
+        if (Crc32(type, length + 4) != BigEndian32(type + 4 + length))
+            return fail("PNG chunk at byte " + std::to_string(at) + " fails its checksum");
+        const bool first = at == sizeof PNG_SIGNATURE;
+        const bool header = std::memcmp(type, "IHDR", 4) == 0;
+        if (first != header) return fail("PNG does not start with its header chunk");
+        if (header) {
+            const uint8_t* h = type + 4;
+            const uint32_t w = BigEndian32(h), hgt = BigEndian32(h + 4);
+            if (length != 13 || w == 0 || hgt == 0 || w > 1u << 16 || hgt > 1u << 16)
+                return fail("PNG header gives no usable size");
+            size = PngSize{int(w), int(hgt)};
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
+        at += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    if (!sawData) return fail("PNG holds no image data");
+    return size;
 }
 
 bool WritePngBottomUp(const std::filesystem::path& file, int width, int height, int channels,

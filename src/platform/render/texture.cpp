@@ -17,15 +17,22 @@ bool AnyTranslucent(const std::vector<uint8_t>& rgba) {
     return false;
 }
 
+// PNG files stay compressed until drawn; anything else stb reads is decoded now.
 template <class T, class... Extra>
 std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file, Extra... extra) {
     std::string error;
-    auto image = ReadImageFile(file, &error);
-    if (!image) {
-        Log(std::string(kind) + ": cannot load " + file.string() + ": " + error);
-        return nullptr;
+    std::shared_ptr<T> texture;
+    if (auto bytes = ReadFileBytes(file, &error); !bytes) {
+        // error says why
+    } else if (LooksLikePng(*bytes)) {
+        if (auto size = CheckPng(*bytes, &error))
+            texture = std::make_shared<T>(std::move(*bytes), size->width, size->height, extra...,
+                                          file.string());
+    } else if (auto image = ReadImageMemory(bytes->data(), bytes->size(), &error)) {
+        texture = std::make_shared<T>(std::move(*image), extra...);
     }
-    return std::make_shared<T>(std::move(*image), extra...);
+    if (!texture) Log(std::string(kind) + ": cannot load " + file.string() + ": " + error);
+    return texture;
 }
 
 }  // namespace
@@ -33,9 +40,38 @@ std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file,
 Texture::Texture(ImageRgba image, Wrap wrap)
     : width_(image.width),
       height_(image.height),
-      hasAlpha_(AnyTranslucent(image.pixels)),
       wrap_(wrap),
-      pixels_(std::move(image.pixels)) {}
+      pixels_(std::move(image.pixels)),
+      hasAlpha_(AnyTranslucent(pixels_)) {}
+
+Texture::Texture(std::vector<uint8_t> png, int width, int height, Wrap wrap, std::string file)
+    : width_(width), height_(height), wrap_(wrap), file_(std::move(file)), png_(std::move(png)) {}
+
+void Texture::Decode() const {
+    std::string error;
+    auto image = ReadImageMemory(png_.data(), png_.size(), &error);
+    png_.clear();
+    png_.shrink_to_fit();
+    if (image && (image->width != width_ || image->height != height_)) error = "its size changed";
+    if (!error.empty()) {
+        Log("texture: " + file_ + " cannot be decoded: " + error + "; it draws as missing");
+        // The line above is the one this texture gets.
+        warnedLost_ = true;
+        return;
+    }
+    pixels_ = std::move(image->pixels);
+    hasAlpha_ = AnyTranslucent(pixels_);
+}
+
+const std::vector<uint8_t>& Texture::Pixels() const {
+    if (!png_.empty()) Decode();
+    return pixels_;
+}
+
+bool Texture::HasAlpha() const {
+    if (!png_.empty()) Decode();
+    return hasAlpha_;
+}
 
 Texture::~Texture() {
     if (glName_ && glContext_ == LiveGlContext()) glDeleteTextures(1, &glName_);
@@ -45,6 +81,7 @@ unsigned Texture::Upload() {
     const uint64_t live = LiveGlContext();
     if (live == 0) return 0;
     if (glName_ && glContext_ == live) return glName_;
+    if (!png_.empty()) Decode();
     if (pixels_.empty() || width_ <= 0 || height_ <= 0) {
         if (!warnedLost_) {
             Log("texture: " + (Path().empty() ? std::string("(made in code)") : Path()) +

@@ -4,10 +4,14 @@
 // coordinate v = 0 is the bottom of the picture.
 //
 // Width, height and pixels are readable without GL, so headless runs and
-// tests use textures freely. The first draw (or an explicit Upload() while a
+// tests use textures freely. A PNG file is checked at load (see CheckPng)
+// but kept compressed: its pixels are decoded when first needed, by the
+// first draw, Pixels() or HasAlpha(), so a picture that is never shown costs
+// its file size only. The first draw (or an explicit Upload() while a
 // context is live) copies the pixels to GL and releases the CPU copy; a
 // texture whose context has gone cannot be uploaded again (it draws as
-// missing and says so once in the log).
+// missing and says so once in the log), nor can one whose pixels turn out
+// not to decode. Main thread only.
 //
 // `Texture` is the kind "texture" (materials on meshes: wraps, mipmapped);
 // `Picture` is the same thing under the kind "picture" (GUI: clamps to the
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/asset.h"
@@ -29,37 +34,48 @@ class Texture : public Asset {
     enum class Wrap { Repeat, ClampToEdge };
 
     Texture(ImageRgba image, Wrap wrap);
+    // A checked PNG file, decoded on first need; `file` names it in the log.
+    Texture(std::vector<uint8_t> png, int width, int height, Wrap wrap, std::string file);
     ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // True when some pixel is not fully opaque.
-    bool HasAlpha() const { return hasAlpha_; }
+    // True when some pixel is not fully opaque (false when they do not decode).
+    bool HasAlpha() const;
     Wrap WrapMode() const { return wrap_; }
-    // Bottom row first; empty once uploaded.
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // Bottom row first; empty once uploaded, or when the file's pixels do
+    // not decode.
+    const std::vector<uint8_t>& Pixels() const;
+    // Whether the pixels are (or were) decoded; always true for one made from pixels.
+    bool IsDecoded() const { return png_.empty(); }
 
     // Uploads if a context is live and it was not uploaded in it yet.
     // Returns the GL texture name, or 0 when it cannot be drawn.
     unsigned Upload();
 
   private:
+    void Decode() const;
+
     int width_;
     int height_;
-    bool hasAlpha_;
     Wrap wrap_;
-    std::vector<uint8_t> pixels_;
+    std::string file_;                  // for the log lines of a file decoded late
+    mutable std::vector<uint8_t> png_;  // the file until it is decoded
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool hasAlpha_ = false;
     unsigned glName_ = 0;
     uint64_t glContext_ = 0;
-    bool warnedLost_ = false;
+    mutable bool warnedLost_ = false;
 };
 
 class Picture : public Texture {
   public:
     static constexpr const char* KIND = "picture";
     explicit Picture(ImageRgba image) : Texture(std::move(image), Wrap::ClampToEdge) {}
+    Picture(std::vector<uint8_t> png, int width, int height, std::string file)
+        : Texture(std::move(png), width, height, Wrap::ClampToEdge, std::move(file)) {}
 };
 
 // None and a log line when the file is missing or cannot be decoded.

@@ -1,0 +1,168 @@
+#include "platform/render/texture.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace mj {
+namespace {
+
+// PNG's chunk checksum, written out here so the test does not lean on the
+// code it checks.
+uint32_t PngCrc(const uint8_t* data, size_t size) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        c ^= data[i];
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+struct Chunk {
+    size_t at;  // of its length field
+    uint32_t length;
+    std::string type;
+};
+
+std::vector<Chunk> Chunks(const std::vector<uint8_t>& png) {
+    std::vector<Chunk> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 |
+                                uint32_t(png[at + 2]) << 8 | png[at + 3];
+        chunks.push_back(
+            {at, length, std::string(png.begin() + long(at) + 4, png.begin() + long(at) + 8)});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+class TextureFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("mj_texture_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir);
+        sink = AddLogSink([this](std::string_view line) { log.emplace_back(line); });
+        SetLogToStderr(false);
+        // 3 × 2: an opaque top row of red and a bottom row whose middle
+        // pixel is half transparent.
+        const uint8_t rgba[] = {255, 0, 0,   255, 255, 0,   0, 255, 255, 0, 0,   255,
+                                0,   0, 255, 255, 0,   255, 0, 128, 0,   0, 255, 255};
+        auto append = [](void* to, void* data, int size) {
+            auto* bytes = static_cast<uint8_t*>(data);
+            static_cast<std::vector<uint8_t>*>(to)->insert(
+                static_cast<std::vector<uint8_t>*>(to)->end(), bytes, bytes + size);
+        };
+        ASSERT_TRUE(stbi_write_png_to_func(append, &good, 3, 2, 4, rgba, 12));
+    }
+    void TearDown() override {
+        RemoveLogSink(sink);
+        SetLogToStderr(true);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const auto file = dir / name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return file;
+    }
+    bool Logged(const std::string& a, const std::string& b) const {
+        for (auto& l : log)
+            if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
+        return false;
+    }
+    std::filesystem::path dir;
+    std::vector<uint8_t> good;
+    std::vector<std::string> log;
+    int sink = 0;
+};
+
+TEST_F(TextureFileTest, PngKnowsItsSizeAtLoadAndDecodesWhenFirstNeeded) {
+    auto picture = LoadPictureFile(Write("p.png", good));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 3);
+    EXPECT_EQ(picture->Height(), 2);
+    EXPECT_FALSE(picture->IsDecoded());
+    // Bottom row first.
+    const std::vector<uint8_t> bottom = {0, 0, 255, 255, 0, 255, 0, 128, 0, 0, 255, 255};
+    ASSERT_EQ(picture->Pixels().size(), 24u);
+    EXPECT_TRUE(picture->IsDecoded());
+    EXPECT_TRUE(std::equal(bottom.begin(), bottom.end(), picture->Pixels().begin()));
+    EXPECT_TRUE(picture->HasAlpha());
+
+    auto texture = LoadTextureFile(Write("t.png", good));
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(texture->HasAlpha());  // asking decodes too
+    EXPECT_TRUE(texture->IsDecoded());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(TextureFileTest, DamagedPngIsRefusedAtLoad) {
+    const auto chunks = Chunks(good);
+    ASSERT_GE(chunks.size(), 3u);
+    ASSERT_EQ(chunks[1].type, "IDAT");
+    std::vector<uint8_t> flipped = good;
+    flipped[chunks[1].at + 8 + chunks[1].length / 2] ^= 0x04;
+    std::vector<uint8_t> noData(good.begin(), good.begin() + long(chunks[1].at));
+    noData.insert(noData.end(), good.begin() + long(chunks[2].at), good.end());
+    std::vector<uint8_t> noHeader(good.begin(), good.begin() + 8);
+    noHeader.insert(noHeader.end(), good.begin() + long(chunks[1].at), good.end());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut.png",
+         std::vector<uint8_t>(good.begin(),
+                              good.begin() + long(chunks[1].at + 8 + chunks[1].length / 2)),
+         "runs past the end"},
+        {"no_end.png", std::vector<uint8_t>(good.begin(), good.begin() + long(chunks.back().at)),
+         "before its end chunk"},
+        {"flipped.png", flipped, "fails its checksum"},
+        {"no_data.png", noData, "no image data"},
+        {"no_header.png", noHeader, "does not start with its header"},
+        {"text.png", {'h', 'e', 'l', 'l', 'o'}, "unknown image type"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        const auto file = Write(c.name, c.bytes);
+        EXPECT_FALSE(LoadPictureFile(file)) << c.name;
+        EXPECT_TRUE(Logged("picture: cannot load " + file.string(), c.reason))
+            << c.name << ": " << (log.empty() ? "no log line" : log.front());
+    }
+}
+
+TEST_F(TextureFileTest, PixelsThatDoNotInflateDrawAsMissingWithOneLine) {
+    // Sound chunks around compressed data that is not zlib at all: only the
+    // decoder can tell, so the picture loads and says so when first needed.
+    std::vector<uint8_t> bad = good;
+    const Chunk data = Chunks(good)[1];
+    uint8_t* body = &bad[data.at + 8];
+    std::memset(body, 0xFF, data.length);
+    const uint32_t crc = PngCrc(&bad[data.at + 4], data.length + 4);
+    for (int i = 0; i < 4; ++i)
+        bad[data.at + 8 + data.length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    const auto file = Write("bad_data.png", bad);
+
+    auto picture = LoadPictureFile(file);
+    ASSERT_TRUE(picture) << (log.empty() ? "no log line" : log.front());
+    EXPECT_EQ(picture->Width(), 3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(picture->Pixels().empty());
+    EXPECT_FALSE(picture->HasAlpha());
+    EXPECT_EQ(picture->Upload(), 0u);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_TRUE(Logged(file.string(), "cannot be decoded"));
+}
+
+}  // namespace
+}  // namespace mj
