@@ -151,6 +151,33 @@ TEST_P(GlRenderTest, ClearTexturedQuadAndClippedPicture) {
     EXPECT_TRUE(Near(shot.At(32, 68), {255, 0, 0}));  // and only its own rect
 }
 
+// A texture drawn four times smaller than it is reads from its smaller
+// levels: one-texel red and blue columns blend to purple. Without levels
+// (or with wrong ones) the texture would be incomplete and draw black, or
+// show the stripes.
+TEST_P(GlRenderTest, MinifiedTextureShowsTheAverageOfItsTexels) {
+    ImageRgba stripes{121, 91, {}};  // odd sizes: the last column and row count twice
+    for (int row = 0; row < stripes.height; ++row)
+        for (int col = 0; col < stripes.width; ++col)
+            stripes.pixels.insert(stripes.pixels.end(),
+                                  {uint8_t(col % 2 ? 0 : 255), 0, uint8_t(col % 2 ? 255 : 0), 255});
+    Material m;
+    m.mainTexture = std::make_shared<Texture>(std::move(stripes), Texture::Wrap::Repeat);
+    m.unlit = true;
+    renderer->BeginFrame({0, 0, 0, 1});
+    renderer->DrawMesh(MakeQuad(), glm::translate(glm::mat4(1.0f), {0, 0, 2}), std::span(&m, 1),
+                       Camera({0, 0, W, H}));
+    renderer->EndFrame();
+    const Shot shot = Take();
+    window->SwapBuffers();
+    for (const auto& [x, y] : {std::pair{32, 52}, {40, 60}, {47, 67}}) {
+        const Rgb got = shot.At(x, y);
+        EXPECT_NEAR(got.r, 128, 12) << x << "," << y;
+        EXPECT_NEAR(got.g, 0, 2) << x << "," << y;
+        EXPECT_NEAR(got.b, 128, 12) << x << "," << y;
+    }
+}
+
 // The camera's rect confines its picture, and WorldToScreen names the pixel
 // where GL put a point. Also: lit surfaces facing away from the light show
 // only the ambient light, and transparent surfaces blend over opaque ones.

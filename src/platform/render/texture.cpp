@@ -35,6 +35,41 @@ std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file,
     return texture;
 }
 
+// Each smaller level averages 2 × 2 pixels of the one above (the last row
+// or column of an odd size counts twice), down to 1 × 1. Done here rather
+// than by glGenerateMipmap: a software GL makes that a draw with shaders of
+// its own to build, which costs far more at start-up than these few loops.
+void UploadMipmaps(int width, int height, const std::vector<uint8_t>& base) {
+    const uint8_t* above = base.data();
+    std::vector<uint8_t> buffers[2];
+    int levels = 0;
+    for (int w = width, h = height; w > 1 || h > 1; ++levels) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t>& level = buffers[levels % 2];
+        level.resize(static_cast<size_t>(nw) * nh * 4);
+        auto at = [&](int x, int y, int c) {
+            return unsigned(above[(static_cast<size_t>(y) * w + x) * 4 + c]);
+        };
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    const unsigned sum =
+                        at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c);
+                    level[(static_cast<size_t>(y) * nw + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, levels + 1, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.data());
+        above = level.data();
+        w = nw;
+        h = nh;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+}
+
 }  // namespace
 
 Texture::Texture(ImageRgba image, Wrap wrap)
@@ -103,7 +138,7 @@ unsigned Texture::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) UploadMipmaps(width_, height_, pixels_);
     glContext_ = live;
     // GL keeps its own copy; holding ours too would double the memory.
     pixels_.clear();
