@@ -29,54 +29,46 @@ struct Span {
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window) {
     std::string error;
-    auto mesh =
-        ShaderProgram::Build(shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, window.IsGles(), &error);
-    if (!mesh) {
-        Log("renderer: the surface shader does not build: " + error);
+    auto program =
+        ShaderProgram::Build(shaders::VERTEX, shaders::FRAGMENT, window.IsGles(), &error);
+    if (!program) {
+        Log("renderer: the shader does not build: " + error);
         return nullptr;
     }
-    auto picture = ShaderProgram::Build(shaders::PICTURE_VERTEX, shaders::PICTURE_FRAGMENT,
-                                        window.IsGles(), &error);
-    if (!picture) {
-        Log("renderer: the picture shader does not build: " + error);
-        return nullptr;
-    }
-    return std::unique_ptr<Renderer>(new Renderer(window, std::move(*mesh), std::move(*picture)));
+    return std::unique_ptr<Renderer>(new Renderer(window, std::move(*program)));
 }
 
-Renderer::Renderer(Window& window, ShaderProgram mesh, ShaderProgram picture)
+Renderer::Renderer(Window& window, ShaderProgram program)
     : window_(window),
-      meshProgram_(std::move(mesh)),
-      pictureProgram_(std::move(picture)),
+      program_(std::move(program)),
       white_(WhitePixel(), Texture::Wrap::ClampToEdge) {
-    const auto& m = meshProgram_;
-    meshUniforms_ = {m.Uniform("uModel"),        m.Uniform("uViewProjection"),
-                     m.Uniform("uNormalMatrix"), m.Uniform("uUvTransform"),
-                     m.Uniform("uTexture"),      m.Uniform("uColor"),
-                     m.Uniform("uToLight"),      m.Uniform("uLightColor"),
-                     m.Uniform("uAmbient"),      m.Uniform("uEye"),
-                     m.Uniform("uLit"),          m.Uniform("uTransparent")};
-    pictureWindowSize_ = pictureProgram_.Uniform("uWindowSize");
-    pictureTexture_ = pictureProgram_.Uniform("uTexture");
-    glUseProgram(meshProgram_.Name());
-    glUniform1i(meshUniforms_.texture, 0);
-    glUseProgram(pictureProgram_.Name());
-    glUniform1i(pictureTexture_, 0);
+    const auto& p = program_;
+    uniforms_ = {p.Uniform("uPicture"),      p.Uniform("uWindowSize"),
+                 p.Uniform("uModel"),        p.Uniform("uViewProjection"),
+                 p.Uniform("uNormalMatrix"), p.Uniform("uUvTransform"),
+                 p.Uniform("uTexture"),      p.Uniform("uColor"),
+                 p.Uniform("uToLight"),      p.Uniform("uLightColor"),
+                 p.Uniform("uAmbient"),      p.Uniform("uEye"),
+                 p.Uniform("uLit"),          p.Uniform("uTransparent")};
+    glUseProgram(program_.Name());
+    glUniform1i(uniforms_.texture, 0);
     glUseProgram(0);
+    // Surfaces carry no vertex colour: their attribute 3 reads this constant.
+    glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
 
     glGenVertexArrays(1, &pictureArray_);
     glGenBuffers(1, &pictureBuffer_);
     glBindVertexArray(pictureArray_);
     glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);
     const auto stride = static_cast<GLsizei>(sizeof(PictureVertex));
-    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(0);  // x, y; z reads 0
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(PictureVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(PictureVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(PictureVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(PictureVertex, r)));
     glBindVertexArray(0);
     white_.Upload();
@@ -166,9 +158,9 @@ void Renderer::UseCamera(const CameraParams& camera) {
         glViewport(0, 0, frameSize_.x, frameSize_.y);
     }
     const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
-    glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 eye = CameraPosition(camera);
-    glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(eye));
+    glUniform3fv(uniforms_.eye, 1, glm::value_ptr(eye));
 }
 
 void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass) {
@@ -179,14 +171,14 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
                                    : draw.mesh->Primitives()[primitive].material;
     if (material.transparent != transparentPass) return;
     if (currentCamera_ != &draw.camera) UseCamera(draw.camera);
-    glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
+    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
-    glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(meshUniforms_.uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
+    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(uniforms_.uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
                 material.mainTextureOffset.x, material.mainTextureOffset.y);
-    glUniform4fv(meshUniforms_.color, 1, glm::value_ptr(material.color));
-    glUniform1i(meshUniforms_.lit, material.unlit ? 0 : 1);
-    glUniform1i(meshUniforms_.transparent, material.transparent ? 1 : 0);
+    glUniform4fv(uniforms_.color, 1, glm::value_ptr(material.color));
+    glUniform1i(uniforms_.lit, material.unlit ? 0 : 1);
+    glUniform1i(uniforms_.transparent, material.transparent ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, TextureOrWhite(material.mainTexture));
     glBindVertexArray(gpu[primitive].vertexArray);
     glDrawElements(GL_TRIANGLES, gpu[primitive].indexCount, GL_UNSIGNED_INT, nullptr);
@@ -194,12 +186,13 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
 
 void Renderer::DrawMeshes() {
     if (meshDraws_.empty()) return;
-    glUseProgram(meshProgram_.Name());
+    glUseProgram(program_.Name());
+    glUniform1i(uniforms_.picture, 0);
     const glm::vec3 toLight = -glm::normalize(light_.direction);
     const glm::vec3 lightColor = light_.color * light_.intensity;
-    glUniform3fv(meshUniforms_.toLight, 1, glm::value_ptr(toLight));
-    glUniform3fv(meshUniforms_.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(meshUniforms_.ambient, 1, glm::value_ptr(light_.ambient));
+    glUniform3fv(uniforms_.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(uniforms_.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(uniforms_.ambient, 1, glm::value_ptr(light_.ambient));
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -246,9 +239,14 @@ void Renderer::DrawPictures() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(pictureProgram_.Name());
-    glUniform2f(pictureWindowSize_, static_cast<float>(std::max(frameSize_.x, 1)),
+    glUseProgram(program_.Name());
+    glUniform1i(uniforms_.picture, 1);
+    glUniform2f(uniforms_.windowSize, static_cast<float>(std::max(frameSize_.x, 1)),
                 static_cast<float>(std::max(frameSize_.y, 1)));
+    // Pictures bring their colour per vertex and blend by their alpha, unlit.
+    glUniform4f(uniforms_.color, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(uniforms_.lit, 0);
+    glUniform1i(uniforms_.transparent, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(pictureArray_);
     glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);

@@ -1,8 +1,8 @@
 #pragma once
-// The OpenGL renderer (see renderer.h for the frame order). Create() compiles
-// its two programs once; it needs the window's context to be current and
-// returns none with a log line when the shaders do not build. Destroy it
-// before the window.
+// The OpenGL renderer (see renderer.h for the frame order). Create() builds
+// its one program (surfaces and pictures alike) once; it needs the window's
+// context to be current and returns none with a log line when the shader
+// does not build. Destroy it before the window.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,8 +29,8 @@ class Renderer : public IRenderer {
     bool Screenshot(const std::filesystem::path& file) override;
 
   private:
-    struct MeshUniforms {
-        int model, viewProjection, normalMatrix, uvTransform;
+    struct Uniforms {
+        int picture, windowSize, model, viewProjection, normalMatrix, uvTransform;
         int texture, color, toLight, lightColor, ambient, eye, lit, transparent;
     };
     struct MeshDraw {
@@ -56,7 +56,7 @@ class Renderer : public IRenderer {
         int vertexCount;
     };
 
-    Renderer(Window& window, ShaderProgram mesh, ShaderProgram picture);
+    Renderer(Window& window, ShaderProgram program);
     void DrawMeshes();
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
     void DrawPictures();
@@ -64,11 +64,8 @@ class Renderer : public IRenderer {
     unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture);
 
     Window& window_;
-    ShaderProgram meshProgram_;
-    ShaderProgram pictureProgram_;
-    MeshUniforms meshUniforms_{};
-    int pictureWindowSize_ = -1;
-    int pictureTexture_ = -1;
+    ShaderProgram program_;
+    Uniforms uniforms_{};
     Texture white_;
     unsigned pictureArray_ = 0;
     unsigned pictureBuffer_ = 0;
