@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -71,7 +75,7 @@ class GlRenderTest : public ::testing::TestWithParam<bool> {
         config.gles = GetParam();
         window = Window::Create(config);
         if (!window) GTEST_SKIP() << "no OpenGL context can be made here (see the log above)";
-        renderer = Renderer::Create(*window);
+        renderer = Renderer::Create(*window, {});  // keeps no program on disk
         ASSERT_TRUE(renderer);
         ASSERT_EQ(window->IsGles(), GetParam()) << window->GlVersion();
         ASSERT_EQ(window->DrawableSize(), glm::ivec2(W, H));
@@ -176,6 +180,59 @@ TEST_P(GlRenderTest, MinifiedTextureShowsTheAverageOfItsTexels) {
         EXPECT_NEAR(got.g, 0, 2) << x << "," << y;
         EXPECT_NEAR(got.b, 128, 12) << x << "," << y;
     }
+}
+
+// The built program is kept on disk and taken from there by the next
+// renderer; a damaged file is built over. Each renderer must draw alike.
+TEST_P(GlRenderTest, ProgramIsKeptForTheNextStartAndADamagedOneIsRebuilt) {
+    if (!ProgramCache::Supported()) GTEST_SKIP() << "this GL hands out no program binaries";
+    const auto dir = std::filesystem::path(file).replace_extension(".programs");
+    std::filesystem::remove_all(dir);
+    auto drawsYellow = [&](const char* which) {
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawPicture(nullptr, {10, 10, 20, 20}, std::nullopt, {1, 1, 0, 1});
+        renderer->EndFrame();
+        const Shot shot = Take();
+        window->SwapBuffers();
+        EXPECT_TRUE(Near(shot.At(20, 20), {255, 255, 0})) << which;
+        EXPECT_TRUE(Near(shot.At(50, 50), {0, 0, 0})) << which;
+    };
+    auto stored = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+        return files;
+    };
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+
+    renderer = Renderer::Create(*window, dir);
+    ASSERT_TRUE(renderer);
+    drawsYellow("built from source");
+    ASSERT_EQ(stored().size(), 1u);
+    const auto binary = stored()[0];
+    std::filesystem::last_write_time(binary, longAgo);
+
+    renderer = Renderer::Create(*window, dir);
+    ASSERT_TRUE(renderer);
+    drawsYellow("taken from the file");
+    EXPECT_EQ(std::filesystem::last_write_time(binary), longAgo) << "the file was written again";
+
+    // Its framing intact, so the driver itself has to refuse the binary.
+    std::string bytes;
+    {
+        std::ifstream in(binary, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 12u);
+    std::fill(bytes.begin() + 12, bytes.end(), 'x');
+    std::ofstream(binary, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::last_write_time(binary, longAgo);
+    renderer = Renderer::Create(*window, dir);
+    ASSERT_TRUE(renderer);
+    drawsYellow("built over a damaged file");
+    EXPECT_NE(std::filesystem::last_write_time(binary), longAgo);
+    EXPECT_GT(std::filesystem::file_size(binary), 100u);
+    EXPECT_EQ(stored().size(), 1u);
+    std::filesystem::remove_all(dir);
 }
 
 // The camera's rect confines its picture, and WorldToScreen names the pixel

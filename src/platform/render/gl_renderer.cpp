@@ -27,10 +27,12 @@ struct Span {
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::Create(Window& window) {
+std::unique_ptr<Renderer> Renderer::Create(Window& window,
+                                           const std::filesystem::path& programCache) {
     std::string error;
+    const ProgramCache cache(programCache);
     auto program =
-        ShaderProgram::Build(shaders::VERTEX, shaders::FRAGMENT, window.IsGles(), &error);
+        ShaderProgram::Build(shaders::VERTEX, shaders::FRAGMENT, window.IsGles(), &error, &cache);
     if (!program) {
         Log("renderer: the shader does not build: " + error);
         return nullptr;

@@ -2,7 +2,9 @@
 // The OpenGL renderer (see renderer.h for the frame order). Create() builds
 // its one program (surfaces and pictures alike) once; it needs the window's
 // context to be current and returns none with a log line when the shader
-// does not build. Destroy it before the window.
+// does not build. The built program is kept in `programCache` (see
+// program_cache.h) for the next start; an empty path keeps nothing. Destroy
+// it before the window.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +17,8 @@ namespace mj {
 
 class Renderer : public IRenderer {
   public:
-    static std::unique_ptr<Renderer> Create(Window& window);
+    static std::unique_ptr<Renderer> Create(
+        Window& window, const std::filesystem::path& programCache = ProgramCache::DefaultFolder());
     ~Renderer() override;
 
     void SetLight(const DirectionalLight& light) override { light_ = light; }

@@ -26,9 +26,12 @@ std::string InfoLog(GLuint object, bool program) {
     return log;
 }
 
+const char* Header(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
 GLuint Compile(GLenum stage, const char* body, bool gles, std::string* error) {
-    const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const char* sources[] = {header, body};
+    const char* sources[] = {Header(gles), body};
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
@@ -46,7 +49,13 @@ GLuint Compile(GLenum stage, const char* body, bool gles, std::string* error) {
 }  // namespace
 
 std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexBody, const char* fragmentBody,
-                                                  bool gles, std::string* error) {
+                                                  bool gles, std::string* error,
+                                                  const ProgramCache* cache) {
+    const std::string source = std::string(Header(gles)) + vertexBody + "\n//\n" + fragmentBody;
+    if (cache && !ProgramCache::Supported()) cache = nullptr;
+    if (cache) {
+        if (GLuint stored = cache->Load(source)) return ShaderProgram(stored);
+    }
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, gles, error);
     if (!vs) return std::nullopt;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, gles, error);
@@ -57,6 +66,7 @@ std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexBody, const 
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (cache) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     // The program keeps the compiled code; the shader objects can go now.
     glDeleteShader(vs);
@@ -68,6 +78,7 @@ std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexBody, const 
         glDeleteProgram(program);
         return std::nullopt;
     }
+    if (cache) cache->Store(source, program);
     return ShaderProgram(program);
 }
 
