@@ -1,11 +1,14 @@
 // Templates of the four app-wide objects.
 #include "app/load_manager.h"
 #include "app/platformer.h"
+#include "app/score_keys.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
 #include "scenes/scene_parts.h"
 #include "platform/scene/audio_source.h"
 #include "screens/menu.h"
+#include "services/analytics_startup.h"
+#include "services/leaderboard_client.h"
 
 void RegisterAudioBoxTemplate(mj::Engine& engine);
 
@@ -27,6 +30,11 @@ void RegisterAppTemplates(mj::Engine& engine) {
         mj::Object& o = e.CreateObject("Pf_platformer");
         o.tag = "Platformer";
         o.AddComponent<CS_Platformer>();
+        // One board per high score, named after its key, in the same order.
+        auto& boards = o.AddComponent<GameCenterManager_zel>();
+        boards.leaderBoardNum = int(SCORE_COMBINATIONS.size());
+        for (int k = 0; k < boards.leaderBoardNum; ++k)
+            boards.LeaderBoardIDField(k) = "mojitoss." + HighScoreKey(SCORE_COMBINATIONS[k]);
         return o;
     });
     t.Register("Pf/Pf_soundMachine", [](mj::Engine& e) -> mj::Object& {
@@ -42,6 +50,8 @@ void BuildSceneLoad(mj::Engine& e) {
     mj::Object& o = e.CreateObject("LoadManager");
     auto& lm = o.AddComponent<CS_LoadManager>();
     lm.Pf_ValueHolder = e.GetResources().Load<mj::ObjectTemplate>("Pf/Pf_ValueHolder");
+    // The load scene is built once per launch, so this records one app open per launch.
+    e.CreateObject("AnalyticsStartup").AddComponent<FirebaseManager_zel2>();
 }
 
 void AddSoundMachineParts(mj::Engine& e, mj::Object& o) {

@@ -1,3 +1,5 @@
+#include "platform/system/event_file_analytics.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "log_capture.h"
-#include "platform/system/event_file_analytics.h"
 #include "platform/system/unavailable_analytics.h"
 #include "temp_dir.h"
 
@@ -31,7 +32,8 @@ class EventFileAnalyticsTest : public ::testing::Test {
         return lines;
     }
     static bool IsEvent(const std::string& line, const std::string& name) {
-        return std::regex_match(line, std::regex("\\{\"event\":\"" + name + "\",\"time\":[0-9]+\\}"));
+        return std::regex_match(line,
+                                std::regex("\\{\"event\":\"" + name + "\",\"time\":[0-9]+\\}"));
     }
 
     // Runs the check to its end; gives the status and whether it came on another thread.

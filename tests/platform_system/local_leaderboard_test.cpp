@@ -1,3 +1,5 @@
+#include "platform/system/local_leaderboard.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "log_capture.h"
-#include "platform/system/local_leaderboard.h"
 #include "platform/system/unavailable_leaderboard.h"
 #include "temp_dir.h"
 

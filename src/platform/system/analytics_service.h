@@ -19,8 +19,8 @@ inline constexpr const char* ANALYTICS_EVENT_APP_OPEN = "app_open";
 
 enum class AnalyticsStatus {
     Available,
-    Disabled,         // this run was asked to use no online services
-    StorageMissing,   // the place the service records into cannot be written
+    Disabled,        // this run was asked to use no online services
+    StorageMissing,  // the place the service records into cannot be written
     Other,
 };
 

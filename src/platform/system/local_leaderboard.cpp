@@ -28,7 +28,8 @@ constexpr const char* UPSERT_BEST =
     "DO UPDATE SET value = max(value, excluded.value)";
 
 constexpr const char* SELECT_ONE = "SELECT value FROM scores WHERE board = ?1 AND user = ?2";
-constexpr const char* SELECT_USER = "SELECT board, value FROM scores WHERE user = ?1 ORDER BY board";
+constexpr const char* SELECT_USER =
+    "SELECT board, value FROM scores WHERE user = ?1 ORDER BY board";
 
 constexpr int BUSY_TIMEOUT_MS = 500;
 
@@ -146,7 +147,8 @@ sqlite3* Connect(const std::filesystem::path& file, std::string& why) {
 
 LocalLeaderboard::LocalLeaderboard(std::filesystem::path file) : file(std::move(file)) {
     std::error_code ec;
-    if (this->file.has_parent_path()) std::filesystem::create_directories(this->file.parent_path(), ec);
+    if (this->file.has_parent_path())
+        std::filesystem::create_directories(this->file.parent_path(), ec);
     std::string why;
     db = Connect(this->file, why);
     if (db == nullptr && std::filesystem::exists(std::filesystem::symlink_status(this->file, ec))) {
@@ -165,14 +167,18 @@ LocalLeaderboard::LocalLeaderboard(std::filesystem::path file) : file(std::move(
             "; scores will not be kept");
 }
 
-LocalLeaderboard::~LocalLeaderboard() { sqlite3_close(db); }
+LocalLeaderboard::~LocalLeaderboard() {
+    sqlite3_close(db);
+}
 
 void LocalLeaderboard::Authenticate(DoneCallback done) {
     signedIn = db != nullptr;
     Answer([done = std::move(done), ok = signedIn] { done(ok); });
 }
 
-std::string LocalLeaderboard::LocalUserId() { return signedIn ? LOCAL_USER_ID : ""; }
+std::string LocalLeaderboard::LocalUserId() {
+    return signedIn ? LOCAL_USER_ID : "";
+}
 
 void LocalLeaderboard::LoadScores(const std::string& boardId, ScoresCallback done) {
     std::vector<LeaderboardScore> scores;

@@ -18,6 +18,8 @@ void UnavailableLeaderboard::ReportScore(int64_t, const std::string&, DoneCallba
     Answer([done = std::move(done)] { done(false); });
 }
 
-void UnavailableLeaderboard::ShowBoards() { Log("leaderboard: the service is unavailable"); }
+void UnavailableLeaderboard::ShowBoards() {
+    Log("leaderboard: the service is unavailable");
+}
 
 }  // namespace mj
