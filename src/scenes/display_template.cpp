@@ -1,6 +1,8 @@
 // The display's template: the object tagged "Display" that draws the screens,
 // with its skin, its two button sounds, every picture it holds for the whole
-// scene ("GUI/common/<field>") and the addresses of the maker's web pages.
+// scene ("GUI/common/<field>"), the addresses of the maker's web pages and the
+// store pages of the categories' titles; and the floating score's template
+// with its five colour sets of digits.
 #include "platform/audio/audio_clip.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/skin.h"
@@ -8,6 +10,7 @@
 #include "scenes/asset_loading.h"
 #include "scenes/scene_parts.h"
 #include "screens/display.h"
+#include "screens/floating_message.h"
 
 namespace {
 
@@ -23,11 +26,27 @@ void SetWebPages(CS_Display& d) {
     d.appListUrl_e = site + "apps/en/";
     d.homeUrl_j = site + "ja/";
     d.homeUrl_e = site + "en/";
+    // In the order of the title pictures; two titles have no page in the Amazon store.
+    const char* const titles[] = {"wheelrush", "coinslidejpy", "floppark", "pawgrabber",
+                                  "sugarscoop"};
+    for (int i = 0; i < 5; ++i) {
+        const std::string title = site + "titles/" + titles[i] + "/";
+        d.titlePages[i].ios_e = title + "ios/en/";
+        d.titlePages[i].ios_j = title + "ios/ja/";
+        d.titlePages[i].amazon = i < 2 ? "" : title + "amazon/";
+    }
 }
 
 }  // namespace
 
 void RegisterDisplayTemplate(mj::Engine& engine) {
+    engine.Templates().Register("Pf/Pf_FloatingMessage", [](mj::Engine& e) -> mj::Object& {
+        mj::Object& o = e.CreateObject("Pf_FloatingMessage");
+        auto& m = o.AddComponent<CS_FloatingMessage>();
+        for (auto& [name, field] : CS_FloatingMessage::TemplatePictures())
+            m.*field = LoadSceneAsset<mj::Picture>(e, std::string("GUI/common/") + name);
+        return o;
+    });
     engine.Templates().Register("Pf/Pf_Display", [](mj::Engine& e) -> mj::Object& {
         mj::Object& o = e.CreateObject("Pf_Display");
         o.tag = "Display";
@@ -39,6 +58,7 @@ void RegisterDisplayTemplate(mj::Engine& engine) {
         d.SE_select = LoadSceneAsset<mj::AudioClip>(e, "snd/SE/SE_select");
         for (auto& [name, field] : CS_Display::TemplatePictures())
             d.*field = LoadSceneAsset<mj::Picture>(e, std::string("GUI/common/") + name);
+        d.Pf_FloatingMessage = e.GetResources().Load<mj::ObjectTemplate>("Pf/Pf_FloatingMessage");
         SetWebPages(d);
         return o;
     });

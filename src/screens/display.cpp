@@ -1,6 +1,7 @@
 #include "screens/display.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/platformer.h"
 #include "app/sound_machine.h"
@@ -11,6 +12,8 @@
 #include "platform/render/texture.h"
 #include "platform/system/app_services.h"
 #include "play/game_manager.h"
+#include "prizes/prize_manager.h"
+#include "screens/floating_message.h"
 #include "screens/menu.h"
 
 #define DISPLAY_FIELD(name)      \
@@ -123,8 +126,7 @@ void CS_Display::OnCreate() {
     if (!gGameManager) mj::Log("ディスプレイがゲームマネージャを見つけられん!");
     gSoundMachine = FindTagged<CS_SoundMachine>(engine, "SoundMachine");
     if (!gSoundMachine) mj::Log("ディスプレイがサウンドマシーンを見つけられん!");
-    // The prize manager's component comes with the prize screens; until the
-    // scene carries one there is nothing to keep, only the gap to report.
+    gPrizeManager = FindNamed<CS_PrizeManager>(engine, "Pf_PrizeManager");
     if (!gPrizeManager) mj::Log("ディスプレイがプライズマネージャを見つけられん!");
 }
 
@@ -228,8 +230,8 @@ void CS_Display::OnGui() {
         {"miss", &CS_Display::DrawCutIn},
         {"too_late", &CS_Display::DrawCutIn},
         {"time_up", &CS_Display::DrawCutIn},
-        // "result" and "collection" show the score box alone until their
-        // screens are drawn here.
+        {"result", &CS_Display::DrawResult},
+        {"collection", &CS_Display::DrawCollection},
     };
     for (auto& [name, draw] : SCREENS) {
         if (state == name) {
@@ -365,4 +367,168 @@ void CS_Display::DrawCutIn(const std::string& theState) {
                                 : theState == "too_late" ? cutIn_tooLate
                                                          : cutIn_timeUp;
     gui_->DrawPicture(picture, Logical(32, 224, 576, 336));
+}
+
+void CS_Display::FloatingScore(int theBaseScore, int theMagnification, glm::vec3 theWorldPosition,
+                               int theLevel) {
+    mj::Object* o = GetEngine().Instantiate(Pf_FloatingMessage);
+    if (auto* message = o ? o->Get<CS_FloatingMessage>() : nullptr)
+        message->InitAsScore(theBaseScore, theMagnification, theWorldPosition, theLevel);
+}
+
+void CS_Display::PrepareColText(int theIndex) {
+    auto& res = GetEngine().GetResources();
+    res.Unload(col_text);
+    col_text = nullptr;
+    const CS_ValueHolder* vh = gValueHolder.Get();
+    const bool japanese = vh && vh->language != 0;
+    const std::string path = std::string("GUI/") +
+                             (japanese ? "j/col_text/col_text_" : "e/col_text/col_text_") +
+                             (theIndex <= 9 ? "0" : "") + std::to_string(theIndex);
+    col_text = res.Load<mj::Picture>(path);
+    if (!col_text) mj::Log("missing picture: " + path);
+}
+
+void CS_Display::DrawResult(const std::string& theState) {
+    CS_GameManager* gm = gGameManager.Get();
+    gui_->DrawPicture(result_data, Logical(120, 104, 216, 96));
+    const int letters = DigitCount(gm->pMojiCount);
+    gui_->BeginGroup(Logical(336, 112, 32.0f * letters, 32));
+    DrawDigitRow(*gui_, pNumArray_32x32_or, gm->pMojiCount, letters, 0, metrics_.hiW, metrics_.hiH);
+    gui_->EndGroup();
+    DrawSecondsPerLetter(*gm);
+
+    gui_->BeginGroup(Logical(80, 592, 480, 160));
+    gui_->DrawPicture(result_navi, Scaled(0, 0, 480, 160));
+    if (Button(Scaled(0, 0, 240, 160))) SelectAndGo("game_start");
+    if (Button(Scaled(240, 0, 240, 160))) SelectAndGo("title_start");
+    gui_->EndGroup();
+
+    const CS_PrizeManager* pm = gPrizeManager.Get();
+    if (pm && pm->pGottenPrizeIndex <= PRIZE_NONE - 1) {
+        gui_->BeginGroup(Logical(24, 208, 304, 256));
+        gui_->DrawPicture(result_collection, Scaled(0, 0, 304, 256));
+        if (Button(Scaled(32, 144, 240, 112))) SelectAndGo("collection");
+        gui_->EndGroup();
+    }
+    if (gm->pTempHighScore < gm->pScore) {
+        gui_->BeginGroup(Logical(304, 208, 304, 256));
+        gui_->DrawPicture(result_highscore, Scaled(0, 0, 304, 256));
+        if (Button(Scaled(32, 144, 240, 112))) {
+            PlaySE(SE_select);
+            if (auto* p = gPlatformer.Get())
+                p->AccessHS(gm->pGameType, gm->pGameMode, gm->pGameDifficulty);
+        }
+        gui_->EndGroup();
+    }
+}
+
+void CS_Display::DrawSecondsPerLetter(const CS_GameManager& gm) {
+    static constexpr float LIMITS[] = {float(CS_GameManager::TIMER_0),
+                                       float(CS_GameManager::TIMER_1),
+                                       float(CS_GameManager::TIMER_2)};
+    float seconds = 0;
+    if (gm.pMojiCount != 0) {
+        if (gm.pGameMode == 0)
+            seconds = gm.pGameTimer / float(gm.pMojiCount);
+        else if (gm.pGameDifficulty >= 0 && gm.pGameDifficulty <= 2)
+            seconds = LIMITS[gm.pGameDifficulty] / float(gm.pMojiCount);
+    }
+    // Hundredths, a half going to the even neighbour (the default rounding mode).
+    const float scaled = seconds * 100.0f;
+    const int hundredths = int(std::nearbyint(scaled));
+    const int digits = std::max(3, DigitCount(hundredths));
+    const int cells = digits + 1;
+    gui_->BeginGroup(Logical(336, 160, 32.0f * cells, 32));
+    // From the right: hundredths, tenths, the dot, then the whole seconds with
+    // their zeros, so 5 reads 0.05.
+    int rest = hundredths;
+    for (int cell = cells - 1; cell >= 0; --cell) {
+        int picture = 10;
+        if (cell != cells - 3) {
+            picture = rest % 10;
+            rest /= 10;
+        }
+        gui_->DrawPicture(pNumArray_32x32_r[picture], Scaled(32.0f * cell, 0, 32, 32));
+    }
+    gui_->EndGroup();
+}
+
+void CS_Display::DrawCollection(const std::string& theState) {
+    gui_->BeginGroup(Logical(0, 456, 640, 432));
+    gui_->DrawPicture(collection_board, Scaled(0, 0, 640, 432));
+    gui_->DrawPicture(col_text, Scaled(24, 8, 592, 112));
+    CS_PrizeManager* pm = gPrizeManager.Get();
+    if (pm) {
+        DrawCategoryTitle(pm->pPrizeIndex);
+        DrawNumberButtons(*pm);
+    }
+    if (Button(Scaled(24, 312, 184, 93))) {
+        if (pm) pm->PressedArrow(-1);
+        PlaySE(SE_select);
+    }
+    if (Button(Scaled(432, 312, 184, 93))) {
+        if (pm) pm->PressedArrow(1);
+        PlaySE(SE_select);
+    }
+    gui_->DrawPicture(collection_title, Scaled(224, 328, 192, 64));
+    if (Button(Scaled(208, 312, 224, 96))) {
+        if (auto* sm = gSoundMachine.Get()) sm->StopBGM();
+        SelectAndGo("title_start");
+    }
+    gui_->EndGroup();
+}
+
+void CS_Display::DrawCategoryTitle(int thePrizeIndex) {
+    const CS_ValueHolder* vh = gValueHolder.Get();
+    if (!vh || thePrizeIndex < 0 || thePrizeIndex >= int(vh->prizeTable.size())) return;
+    // Title pictures and store pages share one order of the categories.
+    static const char* const CATEGORIES[] = {"wheelrush", "coinslidejpy", "floppark", "pawgrabber",
+                                             "sugarscoop"};
+    const PictureRef* titles[] = {&col_gameTitle_0, &col_gameTitle_1, &col_gameTitle_2,
+                                  &col_gameTitle_3, &col_gameTitle_4};
+    const std::string& game = vh->prizeTable[thePrizeIndex].game;
+    int category = -1;
+    for (int i = 0; i < 5; ++i)
+        if (game == CATEGORIES[i]) category = i;
+    if (category >= 0) gui_->DrawPicture(*titles[category], Scaled(48, 136, 160, 144));
+    if (!Button(Scaled(24, 112, 208, 184))) return;
+    const std::string platform = gPlatformer ? gPlatformer->platform : "";
+    // The title's store page is no business of the android build.
+    if (platform == "android") return;
+    PlaySE(SE_select);
+    std::string page;
+    if (category >= 0 && platform == "ios") {
+        if (vh->language == 0) page = titlePages[category].ios_e;
+        if (vh->language == 1) page = titlePages[category].ios_j;
+    } else if (category >= 0 && platform == "amazon") {
+        page = titlePages[category].amazon;
+    }
+    if (page.empty()) return;
+    if (auto* app = GetEngine().GetService<mj::AppServices>()) app->OpenUrl(page);
+}
+
+void CS_Display::DrawNumberButtons(CS_PrizeManager& pm) {
+    const CS_ValueHolder* vh = gValueHolder.Get();
+    const int page = pm.pIndexIndex;
+    if (!vh || page < 0 || page >= int(pm.pIndexArray.size())) return;
+    const int first = pm.pIndexArray[page];
+    const int end = page + 1 < int(pm.pIndexArray.size()) ? pm.pIndexArray[page + 1]
+                                                          : int(vh->prizeTable.size());
+    const int slots = end - first;
+    if (slots <= 7) gui_->DrawPicture(collection_board_mask, Scaled(424, 208, 192, 96));
+    constexpr int MYSTERY_FACE = 8;
+    // A page never holds more than the eight number pictures.
+    for (int i = 0; i < std::min(slots, 8); ++i) {
+        const int index = first + i;
+        if (index < 0 || index >= int(vh->prizeTable.size())) break;
+        const bool selected = index == pm.pPrizeIndex;
+        const int face = vh->prizeTable[index].own == 1 ? i : MYSTERY_FACE;
+        const float x = 232.0f + 96.0f * float(i % 4), y = i < 4 ? 112.0f : 208.0f;
+        gui_->DrawPicture((selected ? col_num_sel : col_num)[face], Scaled(x + 16, y + 16, 64, 64));
+        if (Button(Scaled(x, y, 96, 96))) {
+            pm.PressedNumber(i);
+            PlaySE(SE_select);
+        }
+    }
 }

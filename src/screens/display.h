@@ -1,16 +1,19 @@
 #pragma once
 // CS_Display: draws every screen of the play scene with the immediate-mode GUI
 // and turns button presses into calls on the game manager, the sound machine,
-// the platform object and the menu overlay. It owns no game state: each GUI
+// the prize manager, the platform object and the menu overlay. It owns no game state: each GUI
 // pass reads the game manager's pGameState and the value holder's metrics
 // and overlay flags afresh.
 //
 // Made by the game manager on its creation from the template "Pf/Pf_Display"
 // (object tagged "Display"); the game manager then calls SetEJ, and again
 // after every language switch, so one language's pictures are held at a time.
-// Template pictures come with the template and are never loaded by code.
-// Lookups that fail leave the reference unset and write one log line.
+// Template pictures come with the template and are never loaded by code;
+// the one picture loaded at run time besides the language pictures is the
+// description of the prize on show (PrepareColText, called by the prize
+// manager). Lookups that fail leave the reference unset and write one log line.
 #include <array>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,6 +89,13 @@ class CS_Display : public mj::Component {
     std::string appListUrl_amazon_j, appListUrl_amazon_e;
     std::string appListUrl_j, appListUrl_e;
     std::string homeUrl_j, homeUrl_e;
+    // Store pages of each category's title, in the order of col_gameTitle_0..4
+    // ("wheelrush", "coinslidejpy", "floppark", "pawgrabber", "sugarscoop");
+    // an empty address is no page.
+    struct TitlePages {
+        std::string ios_e, ios_j, amazon;
+    };
+    std::array<TitlePages, 5> titlePages;
 
     // Every picture the template sets, named as its field.
     static const std::vector<PictureField>& TemplatePictures();
@@ -99,6 +109,12 @@ class CS_Display : public mj::Component {
 
     // Unloads the language pictures and loads those of the value holder's language.
     void SetEJ();
+    // A floating score rising from theWorldPosition: theBaseScore points, the
+    // sign x and theMagnification, in the colour of theLevel (1 to 5).
+    void FloatingScore(int theBaseScore, int theMagnification, glm::vec3 theWorldPosition,
+                       int theLevel);
+    // Replaces col_text with the description of prize theIndex in the current language.
+    void PrepareColText(int theIndex);
 
   private:
     struct Metrics {
@@ -127,6 +143,12 @@ class CS_Display : public mj::Component {
     void DrawCountDown(const std::string& theState);
     void DrawPlay(const std::string& theState);
     void DrawCutIn(const std::string& theState);
+    void DrawResult(const std::string& theState);
+    void DrawCollection(const std::string& theState);
+    // Seconds per delivery, with two decimals, in set r at (336, 160).
+    void DrawSecondsPerLetter(const CS_GameManager& theGameManager);
+    void DrawCategoryTitle(int thePrizeIndex);
+    void DrawNumberButtons(CS_PrizeManager& thePrizeManager);
 
     mj::Gui* gui_ = nullptr;  // the GUI of the pass in progress
     Metrics metrics_;
