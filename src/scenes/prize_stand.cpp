@@ -11,8 +11,10 @@
 
 namespace {
 
-// On the ground (y -2) between the goals, in front of the middle one.
-constexpr glm::vec3 STAND_POSITION{0.0f, -2.0f, 3.0f};
+// In front of the middle goal, raised above the ground (y -2) like the letters
+// and goals: the collection camera sees the whole prize above its board, and
+// in play it stands clear of the waiting letter.
+constexpr glm::vec3 STAND_POSITION{0.0f, -0.9f, 4.0f};
 
 // A ring of stars that flares up around the prize and fades as it sinks.
 mj::Object& BuildSparkle(mj::Engine& e) {
