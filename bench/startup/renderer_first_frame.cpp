@@ -1,8 +1,9 @@
-// The renderer's share of start-up: Window::Create, Renderer::Create (both
-// shaders), one lit box and one GUI picture drawn, presented. Exits after the
-// first present with MOJITOSS_EXIT_AFTER_FIRST_FRAME=1, otherwise draws
-// until the window is closed. Prints the time since main and the peak RSS
-// after each stage to stderr.
+// The renderer's share of start-up: Window::Create, Renderer::Create (its
+// program, from the program cache when an earlier run left it there), one
+// lit box and one GUI picture drawn, presented. Exits after the first
+// present with MOJITOSS_EXIT_AFTER_FIRST_FRAME=1, otherwise draws until the
+// window is closed. Prints, after each stage, the time since main, the peak
+// RSS and what is resident now (heap and mapped files) to stderr.
 #include <SDL.h>
 
 #include <chrono>
@@ -17,22 +18,33 @@
 
 namespace {
 
-// Peak resident set so far, from the kernel's own count.
-long PeakRssKb() {
+// The kernel's own counts: the peak resident set so far, and what is
+// resident now split into heap (anonymous) and mapped files (mostly the
+// driver's libraries).
+struct Memory {
+    long peakKb = -1, anonKb = -1, fileKb = -1;
+};
+
+Memory ReadMemory() {
+    Memory m;
     FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
+    if (!f) return m;
     char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    while (std::fgets(line, sizeof line, f)) {
+        std::sscanf(line, "VmHWM: %ld kB", &m.peakKb);
+        std::sscanf(line, "RssAnon: %ld kB", &m.anonKb);
+        std::sscanf(line, "RssFile: %ld kB", &m.fileKb);
+    }
     std::fclose(f);
-    return kb;
+    return m;
 }
 
 void Stage(const char* name, std::chrono::steady_clock::time_point start) {
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-    std::fprintf(stderr, "renderer: %-22s %6.1f ms  peak RSS %6.1f MB\n", name, ms.count(),
-                 PeakRssKb() / 1024.0);
+    const Memory m = ReadMemory();
+    std::fprintf(stderr,
+                 "renderer: %-22s %6.1f ms  peak RSS %6.1f MB (now: heap %5.1f, files %5.1f)\n",
+                 name, ms.count(), m.peakKb / 1024.0, m.anonKb / 1024.0, m.fileKb / 1024.0);
 }
 
 }  // namespace

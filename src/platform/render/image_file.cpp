@@ -35,13 +35,20 @@ std::optional<ImageRgba> ReadImageMemory(const uint8_t* bytes, size_t size, std:
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file,
                                                   std::string* error) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         if (error) *error = "cannot open file";
         return std::nullopt;
     }
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+    // One read of the known size: no growing buffer holding twice the file.
+    const std::streamoff size = in.tellg();
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        if (error) *error = "cannot read file";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<ImageRgba> ReadImageFile(const std::filesystem::path& file, std::string* error) {
