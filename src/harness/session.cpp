@@ -3,6 +3,7 @@
 #include "harness/content_manifest.h"
 
 #include <cstdio>
+#include <map>
 
 #include "app/value_holder.h"
 #include "play/game_manager.h"
@@ -22,6 +23,7 @@
 #include "platform/input/input_recorder.h"
 #include "platform/input/touch_input.h"
 #include "platform/input/touch_script.h"
+#include "platform/physics/physics_world.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/preference_store.h"
 #include "platform/system/desktop_services.h"
@@ -37,6 +39,13 @@ namespace {
 // Headless runs must give the same trace for the same inputs, so their
 // random source is seeded even when no seed is given.
 constexpr unsigned long long DEFAULT_HEADLESS_SEED = 1;
+
+// The physics world of each live session. Colliders leave it when the
+// engine destroys them, so it outlives the engine and goes right after it.
+std::map<const Session*, std::unique_ptr<mj::PhysicsWorld>>& PhysicsWorlds() {
+    static std::map<const Session*, std::unique_ptr<mj::PhysicsWorld>> worlds;
+    return worlds;
+}
 
 TraceWriter::Json PrefValueJson(const mj::PrefValue& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;
@@ -70,6 +79,7 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
 Session::~Session() {
     CS_GameManager::StateObserver() = nullptr;
     engine_.reset();  // components release their sounds before the backend goes
+    PhysicsWorlds().erase(this);
     audio_.reset();
     if (logSink_) mj::RemoveLogSink(logSink_);
     if (trace_) trace_->Flush();
@@ -147,6 +157,11 @@ void Session::OpenServices() {
         });
     engine_->Stages().audio = [this](double dt) { audio_->Update(dt); };
     engine_->Stages().animate = [this](double dt) { mj::AdvanceAnimations(*engine_, dt); };
+
+    // Physics, before any scene: colliders join the world when they are created.
+    auto& physics = PhysicsWorlds()[this];
+    physics = std::make_unique<mj::PhysicsWorld>();
+    mj::InstallPhysics(*engine_, *physics);
 
     // Touches and the GUI they feed.
     input_ = std::make_unique<mj::TouchInput>();

@@ -6,6 +6,7 @@
 #include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
+#include "play/character.h"
 #include "play/clock.h"
 #include "play/goal.h"
 #include "play/power_gage.h"
@@ -90,6 +91,7 @@ void CS_GameManager::SetGameState(const std::string& theState) {
         if (sm) sm->PlaySE(SE_countdown_1);
     } else if (theState == "play") {
         pTimer = 1;
+        MakeCharacter();
         pInputState = 0;
         if (sm) sm->PlayBGM(pBGM);
     } else if (theState == "stuck") {
@@ -145,6 +147,7 @@ void CS_GameManager::EnterGameStart() {
     pMelody.clear();
     pRandomIndex = 0;
     MakeMelody();
+    ClearCharacters();
 
     if (auto* sm = gSoundMachine.Get()) sm->StopJingle();
     pScore = 0;
@@ -231,6 +234,7 @@ void CS_GameManager::OnFrame() {
         if (pStuckTimer <= 0) {
             pStuckTimer = 0;
             ChangeState("play");
+            if (CS_Character* c = pStuckedCharacter.Get()) c->Erase();
         }
         pMoveTimer = std::max(0.0f, pMoveTimer - dt);
         pGameTimer -= dt;
@@ -243,7 +247,11 @@ void CS_GameManager::OnFrame() {
         pTimer += dt;
         if (pTimer >= 2) SetGameState("result");
     }
-    if (pGameState == "play") StepPower(dt);
+    if (pGameState == "play") {
+        StepInput();
+        StepDistanceRule();
+        StepPower(dt);
+    }
 }
 
 void CS_GameManager::StepPower(float dt) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class CS_SoundMachine;
 class CS_Display;
 class CS_PrizeManager;
 class CS_Character;
+class CS_Goal;
 
 class CS_GameManager : public mj::Component {
 public:
@@ -110,14 +112,34 @@ public:
     float GetRandom();
     void SetMoveTimer();
 
+    // Letters on the field (carrying.cpp).
+    void MakeCharacter();
+    void CharacterOutOfBounds(CS_Character* theCS_Character);
+    void RemoveFromCharacterArray(mj::Object* theCharacter);
+    void ClearCharacters();
+
+    // A letter's trigger contact with a goal (delivery.cpp).
+    void CharacterGoaled(CS_Character* theCS_Character, CS_Goal* theCS_Goal);
+
 private:
+    // The finger during "play": pick-up, carrying and release, then the
+    // distance rule that brings the next letter (carrying.cpp).
+    void StepInput();
+    void StepDistanceRule();
+    // The first touch inside the logical screen, in pixels from the bottom-left.
+    std::optional<glm::vec2> FirstAcceptedTouch() const;
+    void ScoreRightDelivery(CS_Character& c, CS_Goal& g);
+    void JudgeWrongDelivery(CS_Character& c, CS_Goal& g, float power);
+    void ReleaseIfCarried(CS_Character& c);
+    void ReplaceIfFocus(CS_Character& c);
+    void PlayVoiceOf(const CS_Character& c, int clip, float pitch);
     void ChangeState(const std::string& theState);
     void EnterGameStart();
     void EnterResult();
     void EnterEnd();
     void StepPower(float dt);
     // Goal i of the three (Goal_0..Goal_2), or none.
-    class CS_Goal* Goal(int i) const;
+    CS_Goal* Goal(int i) const;
     class CS_PowerGage* Gauge() const;
     class CS_Clock* ClockShown() const;
     void SetAllGoalAnimations(const char* name);

@@ -9,6 +9,8 @@ void RegisterDisplayTemplate(mj::Engine& engine);
 void RegisterMenuTemplate(mj::Engine& engine);
 void RegisterLetterTemplates(mj::Engine& engine);
 void RegisterGoalTemplates(mj::Engine& engine);
+// Pf/Pf_Character: the body of one letter (rigid body, sphere, CS_Character).
+void RegisterCharacterTemplate(mj::Engine& engine);
 class CS_GameManager;
 // The clock, power gauge, move-timer ring and level-up burst of the field.
 void BuildFieldProps(mj::Engine& engine, CS_GameManager& gameManager);

@@ -10,12 +10,24 @@
 #include "scenes/asset_loading.h"
 #include "scenes/field_clips.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/physics/collider.h"
 #include "scenes/scene_parts.h"
+
+namespace {
+
+// Each goal's trigger: the basket (3.1 wide, 2.2 deep, its walls from
+// y -0.88 to 0.6) and the air above it up to its sign, where a flying letter
+// passes. Deeper than the 0.8 units a throw at 40 units/s travels per step.
+constexpr glm::vec3 GOAL_TRIGGER_HALF_EXTENTS{1.5f, 1.6f, 1.2f};
+constexpr glm::vec3 GOAL_TRIGGER_CENTER{0.0f, 0.6f, 0.0f};
+
+}  // namespace
 
 void RegisterPlayTemplates(mj::Engine& engine) {
     RegisterDisplayTemplate(engine);
     RegisterLetterTemplates(engine);
     RegisterGoalTemplates(engine);
+    RegisterCharacterTemplate(engine);
 }
 
 void BuildScenePlay(mj::Engine& e) {
@@ -69,14 +81,21 @@ void BuildScenePlay(mj::Engine& e) {
         shadow.GetTransform().SetParent(&goal, false);
         shadow.GetTransform().localPosition = {0.0f, -1.95f, 0.0f};
         cs.shadow = &shadow;
+        auto& trigger = goal.AddComponent<mj::BoxCollider>();
+        trigger.isTrigger = true;
+        trigger.halfExtents = GOAL_TRIGGER_HALF_EXTENTS;
+        trigger.center = GOAL_TRIGGER_CENTER;
         goals[k] = &goal;
     }
 
+    // The plane the finger's ray meets: letters are carried over it at y 0.
     mj::Object& xz = e.CreateObject("XZLevel");
+    xz.AddComponent<mj::PlaneCollider>();
 
     mj::Object& gm = e.CreateObject("gGameManager");
     auto& g = gm.AddComponent<CS_GameManager>();
     g.Pf_Display = res.Load<mj::ObjectTemplate>("Pf/Pf_Display");
+    g.Pf_Character = res.Load<mj::ObjectTemplate>("Pf/Pf_Character");
     g.XZLevel = &xz;
     g.CameraRoot = &cameraRoot;
     g.Holizont = &horizon;
