@@ -127,6 +127,7 @@ TEST_F(ResultScreenTest, DeliveriesAndSecondsPerDelivery) {
         {0, 0, 37.0f, 0, "0.00"}, {1, 1, 0.0f, 8, "3.75"},    {1, 1, 0.0f, 16, "1.88"},
         {1, 1, 0.0f, 80, "0.38"}, {0, 2, 100.0f, 8, "12.50"}, {0, 2, 100.0f, 400, "0.25"},
         {0, 0, 0.4f, 8, "0.05"},  {1, 0, 0.0f, 3, "3.33"},    {1, 3, 0.0f, 5, "0.00"},
+        {1, 0, 0.0f, 80, "0.12"},  // 12.5 hundredths: a half goes to the even neighbour
     };
     for (auto& c : cases) {
         auto& gm = GameManager();
