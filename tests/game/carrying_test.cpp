@@ -157,3 +157,33 @@ TEST_F(CarryingTest, TouchesOutsidePlayAreIgnoredAndTheNextGameClearsTheField) {
     EXPECT_FALSE(carried);
     EXPECT_TRUE(GameManager().pCharacterArray.empty());
 }
+
+TEST_F(CarryingTest, ATriggerThatIsNoGoalTakesTheLetterAway) {
+    StartPlaying(0, 0, 0);
+    mj::Object& stray = Engine().CreateObject("Stray");
+    stray.GetTransform().localPosition = {0.0f, 0.0f, -4.0f};
+    auto& box = stray.AddComponent<mj::BoxCollider>();
+    box.isTrigger = true;
+    box.halfExtents = glm::vec3(1.0f, 2.0f, 0.5f);
+    mj::Ref<CS_Character> thrown = Focus();
+    Throw({0.0f, 0.0f, -2.5f});
+    Frames(6);
+    EXPECT_FALSE(thrown);
+    EXPECT_EQ(LogCount("キャラクターがなんかわからんものにヒットした！"), 1);
+    // It was still the waiting letter, and no next one comes in its place.
+    EXPECT_EQ(Focus(), nullptr);
+    EXPECT_TRUE(GameManager().pCharacterArray.empty());
+}
+
+TEST_F(CarryingTest, WithoutTheLetterTemplatePlayGoesOnWithNoLetters) {
+    Launch();
+    Frames(1);
+    GameManager().Pf_Character = nullptr;
+    StartGame(0, 0, 0);
+    ASSERT_TRUE(RunUntilState("play"));
+    EXPECT_EQ(LogCount("Pf_Character がないのでキャラクターを作れない!"), 1);
+    EXPECT_EQ(Focus(), nullptr);
+    DownAt(glm::vec3(0.0f));
+    EXPECT_EQ(GameManager().pInputState, 0);
+    EXPECT_TRUE(RunUntilState("too_late", 200));
+}

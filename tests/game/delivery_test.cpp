@@ -92,6 +92,19 @@ TEST_F(DeliveryTest, ALevelUpScoresWithTheNewLevel) {
     }
 }
 
+TEST_F(DeliveryTest, TheScoreStopsGrowingAtItsCeiling) {
+    const std::pair<int, int> cases[] = {{2147479999, 2147480009}, {2147480000, 2147480000}};
+    for (auto [before, after] : cases) {
+        SCOPED_TRACE(before);
+        StartPlaying(0, 0, 0);
+        ThrowAt(0);
+        GameManager().pScore = before;
+        ASSERT_TRUE(RunUntilDelivered(1));
+        EXPECT_EQ(GameManager().pScore, after);
+        EndRun();
+    }
+}
+
 TEST_F(DeliveryTest, ADeliveryAfterTheGameEndedIsStillJudged) {
     struct Case {
         const char* name;
@@ -143,6 +156,7 @@ TEST_F(DeliveryTest, TimedWrongDeliveryOfTheWaitingLetterBringsTheNextAtOnce) {
     mj::Ref<CS_Character> wrong = Focus();
     // Carried straight into the goal of kind 1: still the waiting letter when it arrives.
     DownAt(glm::vec3(0.0f), 1);
+    gm.pPower = 50;
     MoveTo(GoalPosition(1));
     ASSERT_EQ(gm.pGameState, "stuck");
     ASSERT_TRUE(wrong);
@@ -153,7 +167,10 @@ TEST_F(DeliveryTest, TimedWrongDeliveryOfTheWaitingLetterBringsTheNextAtOnce) {
     ASSERT_NE(Focus(), nullptr);
     EXPECT_NE(Focus(), wrong.Get());
     EXPECT_EQ(Focus()->Position(), glm::vec3(0.0f));
-    EXPECT_EQ(Pitches("snd/Voice_B/A_05"), (std::vector<float>{1.0f}));
+    // Its sixth word, at 1 + power / 100 with the power drained a few frames from 50.
+    auto pitches = Pitches("snd/Voice_B/A_05");
+    ASSERT_EQ(pitches.size(), 1u);
+    EXPECT_NEAR(pitches[0], 1.49f, 0.01f);
     // The pause ends after a second and takes the letter away.
     ASSERT_TRUE(RunUntilState("play", 70));
     EXPECT_FALSE(wrong);
