@@ -109,6 +109,7 @@ TEST_F(PrizeTest, ScorePrizesComeFirstTierFirstAndAreWonAtTheirThreshold) {
         PlayFor(c.type, c.mode, c.difficulty);
         EXPECT_EQ(pm->pPrizeIndex, c.first);
         EXPECT_EQ(Shown(), c.model);
+        EXPECT_TRUE(pm->Effect_0->GetTransform().Children().front()->ActiveSelf());  // sparkle
         EXPECT_EQ(Result(table[c.first].value0 - 1), PRIZE_NONE) << c.first;
         EXPECT_EQ(table[c.first].own, 0);
 
