@@ -5,6 +5,8 @@
 
 #include "app/value_holder.h"
 #include "field_fingers.h"
+#include "platform/anim/animation.h"
+#include "play/goal.h"
 #include "play/power_gage.h"
 #include "screens/floating_message.h"
 
@@ -35,6 +37,12 @@ class DeliveryTest : public FieldFingers {
         auto s = Sounds();
         return int(std::count(s.begin(), s.end(), sound));
     }
+    // The clip the graphic of goal `kind` shows or fades to.
+    std::string GoalClip(int kind) {
+        const mj::Ref<mj::Object>* goals[] = {&GameManager().Goal_0, &GameManager().Goal_1,
+                                              &GameManager().Goal_2};
+        return (*goals[kind])->Get<CS_Goal>()->pGraphic->Get<mj::Animation>()->CurrentClip();
+    }
     std::vector<std::string> StatesEntered() {
         std::vector<std::string> out;
         for (auto& e : Events("state")) out.push_back(e["to"]);
@@ -55,6 +63,7 @@ TEST_F(DeliveryTest, FirstRightDeliveryAtOnceScoresTenAtLevelOne) {
     EXPECT_EQ(gm.pScore, 10);
     EXPECT_EQ(FloatingScores(), (std::vector<std::pair<int, int>>{{10, 1}}));
     EXPECT_EQ(Count("SE oneshot snd/SE/SE_okay"), 1);
+    EXPECT_EQ(GoalClip(0), "Ac_goal_ok");
     // The move timer started again at the full move time of game time ~0.
     EXPECT_NEAR(gm.pMoveTimer_default, 3.0f, 0.01f);
     EXPECT_EQ(gm.pCharacterArray.size(), 1u);  // the delivered letter is gone
@@ -142,6 +151,7 @@ TEST_F(DeliveryTest, ADeliveryAfterTheGameEndedIsStillJudged) {
         }
         if (c.mode == 1 && c.goal == 0) EXPECT_GT(gm.pScore, 0);  // the move time had not run out
         if (c.mode == 0 && c.goal != 0) {
+            EXPECT_EQ(GoalClip(c.goal), "Ac_goal_die");
             // The end delay starts again from the wrong delivery.
             EXPECT_LT(gm.pTimer, 6.0f / 60);
         }
@@ -162,6 +172,7 @@ TEST_F(DeliveryTest, TimedWrongDeliveryOfTheWaitingLetterBringsTheNextAtOnce) {
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->pMode, 3);
     EXPECT_EQ(gm.pStuckedCharacter.Get(), wrong.Get());
+    EXPECT_EQ(GoalClip(1), "Ac_goal_stuck");
     EXPECT_EQ(gm.pInputState, 0);
     EXPECT_EQ(gm.pPickingCharacter.Get(), nullptr);
     ASSERT_NE(Focus(), nullptr);
