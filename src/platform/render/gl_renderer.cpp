@@ -16,8 +16,8 @@
 namespace mj {
 namespace {
 
-ImageRgba WhitePixel() {
-    return ImageRgba{1, 1, {255, 255, 255, 255}};
+ImageRgba White(int size) {
+    return ImageRgba{size, size, std::vector<uint8_t>(size_t(size) * size * 4, 255)};
 }
 
 // What a picture draw covers after clipping, in window pixels from the top.
@@ -43,7 +43,8 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window,
 Renderer::Renderer(Window& window, ShaderProgram program)
     : window_(window),
       program_(std::move(program)),
-      white_(WhitePixel(), Texture::Wrap::ClampToEdge) {
+      white_(White(1), Texture::Wrap::ClampToEdge),
+      whiteSurface_(White(2), Texture::Wrap::Repeat) {
     const auto& p = program_;
     uniforms_ = {p.Uniform("uPicture"),      p.Uniform("uWindowSize"),
                  p.Uniform("uModel"),        p.Uniform("uViewProjection"),
@@ -74,6 +75,7 @@ Renderer::Renderer(Window& window, ShaderProgram program)
                           reinterpret_cast<void*>(offsetof(PictureVertex, r)));
     glBindVertexArray(0);
     white_.Upload();
+    whiteSurface_.Upload();
 }
 
 Renderer::~Renderer() {
@@ -145,9 +147,9 @@ void Renderer::EndFrame() {
     pictureBatches_.clear();
 }
 
-unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture) {
+unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white) {
     unsigned name = texture ? texture->Upload() : 0;
-    return name ? name : white_.Upload();
+    return name ? name : white.Upload();
 }
 
 void Renderer::UseCamera(const CameraParams& camera) {
@@ -181,7 +183,7 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
     glUniform4fv(uniforms_.color, 1, glm::value_ptr(material.color));
     glUniform1i(uniforms_.lit, material.unlit ? 0 : 1);
     glUniform1i(uniforms_.transparent, material.transparent ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureOrWhite(material.mainTexture));
+    glBindTexture(GL_TEXTURE_2D, TextureOrWhite(material.mainTexture, whiteSurface_));
     glBindVertexArray(gpu[primitive].vertexArray);
     glDrawElements(GL_TRIANGLES, gpu[primitive].indexCount, GL_UNSIGNED_INT, nullptr);
 }
@@ -256,7 +258,7 @@ void Renderer::DrawPictures() {
     glBufferData(GL_ARRAY_BUFFER, pictureVertices_.size() * sizeof(PictureVertex),
                  pictureVertices_.data(), GL_STREAM_DRAW);
     for (const auto& batch : pictureBatches_) {
-        glBindTexture(GL_TEXTURE_2D, TextureOrWhite(batch.picture));
+        glBindTexture(GL_TEXTURE_2D, TextureOrWhite(batch.picture, white_));
         glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
     }
     glDisable(GL_BLEND);

@@ -64,12 +64,17 @@ class Renderer : public IRenderer {
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
     void DrawPictures();
     void UseCamera(const CameraParams& camera);
-    unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture);
+    unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white);
 
     Window& window_;
     ShaderProgram program_;
     Uniforms uniforms_{};
+    // What an untextured picture and surface sample. A software GL builds
+    // drawing code per kind of texture (wrap, filter, levels), so each white
+    // is of the kind its pass mostly draws: a picture, and a small
+    // mipmapped texture of power-of-two size.
     Texture white_;
+    Texture whiteSurface_;
     unsigned pictureArray_ = 0;
     unsigned pictureBuffer_ = 0;
     DirectionalLight light_;
