@@ -33,6 +33,7 @@
 #include "platform/system/system_clock.h"
 #include "platform/system/system_random.h"
 #include "scenes/game_content.h"
+#include "services/online_services.h"
 
 namespace {
 
@@ -40,16 +41,9 @@ namespace {
 // random source is seeded even when no seed is given.
 constexpr unsigned long long DEFAULT_HEADLESS_SEED = 1;
 
-// The physics world of each live session. Colliders leave it when the
-// engine destroys them, so it outlives the engine and goes right after it.
-std::map<const Session*, std::unique_ptr<mj::PhysicsWorld>>& PhysicsWorlds() {
-    static std::map<const Session*, std::unique_ptr<mj::PhysicsWorld>> worlds;
-    return worlds;
-}
-
 TraceWriter::Json PrefValueJson(const mj::PrefValue& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;
-    if (auto* f = std::get_if<float>(&v)) return *f;
+    if (auto* f = std::get_if<float>(&v)) return TraceWriter::Float(*f);
     return std::get<std::string>(v);
 }
 
@@ -78,8 +72,11 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
 
 Session::~Session() {
     CS_GameManager::StateObserver() = nullptr;
-    engine_.reset();  // components release their sounds before the backend goes
-    PhysicsWorlds().erase(this);
+    // Components leave the physics world, release their sounds and their
+    // board answers before the services they used go.
+    engine_.reset();
+    physics_.reset();
+    online_.reset();
     audio_.reset();
     if (logSink_) mj::RemoveLogSink(logSink_);
     if (trace_) trace_->Flush();
@@ -133,6 +130,8 @@ void Session::OpenServices() {
     std::filesystem::path dataDir =
         options_.dataDir.empty() ? mj::DefaultDataDir() : std::filesystem::path(options_.dataDir);
     store_ = mj::PreferenceStore::Open(dataDir / "prefs.sqlite3");
+    online_ = MakeOnlineServices(dataDir, true);
+    online_->RegisterWith(*engine_);
     if (store_) {
         engine_->SetService<mj::PreferenceStore>(store_.get());
         if (trace_)
@@ -147,21 +146,20 @@ void Session::OpenServices() {
     if (trace_)
         audio_->SetAudioRecorder([this](const mj::AudioEvent& e) {
             if (e.op == "listener")
-                trace_->Event("listener", {{"volume", e.volume}, {"paused", e.paused}});
+                trace_->Event("listener", {{"volume", TraceWriter::Float(e.volume)}, {"paused", e.paused}});
             else
                 trace_->Event("sound", {{"channel", e.source},
                                         {"op", e.op},
                                         {"clip", e.clip},
-                                        {"pitch", e.pitch},
-                                        {"volume", e.volume}});
+                                        {"pitch", TraceWriter::Float(e.pitch)},
+                                        {"volume", TraceWriter::Float(e.volume)}});
         });
     engine_->Stages().audio = [this](double dt) { audio_->Update(dt); };
     engine_->Stages().animate = [this](double dt) { mj::AdvanceAnimations(*engine_, dt); };
 
     // Physics, before any scene: colliders join the world when they are created.
-    auto& physics = PhysicsWorlds()[this];
-    physics = std::make_unique<mj::PhysicsWorld>();
-    mj::InstallPhysics(*engine_, *physics);
+    physics_ = std::make_unique<mj::PhysicsWorld>();
+    mj::InstallPhysics(*engine_, *physics_);
 
     // Touches and the GUI they feed.
     input_ = std::make_unique<mj::TouchInput>();
@@ -273,9 +271,9 @@ void Session::WriteFrameLine(long frame) {
         line["state"] = gm->pGameState;
         line["score"] = gm->pScore;
         line["level"] = gm->pLevel;
-        line["power"] = gm->pPower;
-        line["moveTimer"] = gm->pMoveTimer;
-        line["gameTimer"] = gm->pGameTimer;
+        line["power"] = TraceWriter::Float(gm->pPower);
+        line["moveTimer"] = TraceWriter::Float(gm->pMoveTimer);
+        line["gameTimer"] = TraceWriter::Float(gm->pGameTimer);
         line["moji"] = gm->pMojiCount;
     } else {
         line["state"] = nullptr;

@@ -24,6 +24,7 @@ class RandomSource;
 class AppServices;
 class AudioBackend;
 class Window;
+class PhysicsWorld;
 class IRenderer;
 }  // namespace mj
 
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<mj::RandomSource> random_;
     std::unique_ptr<mj::AppServices> app_;
     std::unique_ptr<mj::AudioBackend> audio_;
+    std::unique_ptr<struct OnlineServices> online_;
+    std::unique_ptr<mj::PhysicsWorld> physics_;
     std::unique_ptr<mj::TouchInput> input_;
     std::unique_ptr<mj::TouchScript> script_;
     std::unique_ptr<std::ofstream> recordFile_;

@@ -8,6 +8,7 @@
 #include "app/value_holder.h"
 #include "play/character.h"
 #include "play/clock.h"
+#include "prizes/prize_manager.h"
 #include "play/goal.h"
 #include "play/power_gage.h"
 #include "platform/anim/animation.h"
@@ -28,6 +29,7 @@ void CS_GameManager::OnCreate() {
     if (mj::Object* o = engine.FindWithTag("SoundMachine")) gSoundMachine = o->Get<CS_SoundMachine>();
     if (!gSoundMachine) mj::Log("ゲームマネージャがサウンドマシーンを見つけられん!");
     if (mj::Object* display = engine.Instantiate(Pf_Display)) gDisplay = display->Get<CS_Display>();
+    if (mj::Object* o = engine.FindByName("Pf_PrizeManager")) gPrizeManager = o->Get<CS_PrizeManager>();
     if (!gPrizeManager) mj::Log("ゲームマネージャがプライズマネージャを見つけられん!");
     InitGoals();
     SetEJ();
@@ -105,6 +107,7 @@ void CS_GameManager::SetGameState(const std::string& theState) {
         EnterResult();
     } else if (theState == "collection") {
         CrossFadeCamera("Ac_camera_collection", 1.0);
+        if (auto* pm = gPrizeManager.Get()) pm->StartCollection();
     }
 }
 
@@ -148,6 +151,8 @@ void CS_GameManager::EnterGameStart() {
     pRandomIndex = 0;
     MakeMelody();
     ClearCharacters();
+    if (auto* pm = gPrizeManager.Get()) pm->GameInit();
+    ReloadBGMAndHorizont(gPrizeManager ? gPrizeManager->pPrizeIndex : PRIZE_NONE);
 
     if (auto* sm = gSoundMachine.Get()) sm->StopJingle();
     pScore = 0;
@@ -187,6 +192,7 @@ void CS_GameManager::EnterResult() {
         if (mj::Object* p = GetEngine().FindWithTag("Platformer"))
             if (auto* platformer = p->Get<CS_Platformer>()) platformer->SynchronizeHighScore(pScore);
     }
+    if (auto* pm = gPrizeManager.Get()) pm->CheckResult();
     if (auto* sm = gSoundMachine.Get()) sm->PlayJingle(Jingle_result);
     pTimer = 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/anim/animation.h"
 #include "scenes/asset_loading.h"
 #include "scenes/field_clips.h"
+#include "scenes/prize_scene.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/physics/collider.h"
 #include "scenes/scene_parts.h"
@@ -28,6 +29,7 @@ void RegisterPlayTemplates(mj::Engine& engine) {
     RegisterLetterTemplates(engine);
     RegisterGoalTemplates(engine);
     RegisterCharacterTemplate(engine);
+    RegisterPrizeTemplates(engine);
 }
 
 void BuildScenePlay(mj::Engine& e) {
@@ -103,6 +105,7 @@ void BuildScenePlay(mj::Engine& e) {
     g.Goal_1 = goals[1];
     g.Goal_2 = goals[2];
     BuildFieldProps(e, g);
+    BuildPrizeStand(e);
     g.SE_countdown_0 = clip("snd/SE/SE_countdown_0");
     g.SE_countdown_1 = clip("snd/SE/SE_countdown_1");
     g.SE_die = clip("snd/SE/SE_die");
