@@ -1,5 +1,6 @@
 // Headless boot to the first frame, and the CPU cost of one frame of a game
-// in progress (no trace, silent sound, the real engine and store).
+// in progress, played by the bot (no trace, silent sound, the real engine,
+// physics and store).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -46,6 +47,8 @@ void BM_FrameOfGameInProgress(benchmark::State& state) {
     auto data = FreshDataDir("frame");
     RunOptions o = HeadlessOptions(data);
     o.start = StartRequest{0, 0, 0};
+    // The bot plays: letters are carried, thrown, flown and delivered.
+    o.autoplay = true;
     Session session(o, "mojitoss");
     session.Boot();
     CS_GameManager* gm = nullptr;
@@ -59,11 +62,8 @@ void BM_FrameOfGameInProgress(benchmark::State& state) {
         state.SkipWithError("the game did not reach play");
         return;
     }
-    for (auto _ : state) {
-        // Keep the game going: no touches would otherwise end it in 3 s.
-        gm->pMoveTimer = gm->pMoveTimer_default;
-        session.StepFrame();
-    }
+    for (auto _ : state) session.StepFrame();
+    state.counters["letters"] = gm->pMojiCount;
     state.counters["state_is_play"] = gm->pGameState == "play" ? 1 : 0;
     std::filesystem::remove_all(data);
 }

@@ -1,5 +1,6 @@
 #include "harness/session.h"
 
+#include "harness/autoplay.h"
 #include "harness/content_manifest.h"
 
 #include <cstdio>
@@ -161,6 +162,8 @@ void Session::OpenServices() {
     physics_ = std::make_unique<mj::PhysicsWorld>();
     mj::InstallPhysics(*engine_, *physics_);
 
+    if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(options_.start);
+
     // Touches and the GUI they feed.
     input_ = std::make_unique<mj::TouchInput>();
     engine_->SetService<mj::TouchInput>(input_.get());
@@ -288,6 +291,7 @@ void Session::AfterFrame(long frame) {
 }
 
 void Session::StepFrame() {
+    if (autoplay_) autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
     ++frame_;
     if (trace_) trace_->SetFrame(frame_);
     engine_->RunFrame(options_.dt);
@@ -370,6 +374,7 @@ int Session::RunWindowed() {
         // A counted run (screenshots, automation) steps the fixed frame time, so
         // frame N shows the same moment however fast the machine draws.
         if (options_.frames >= 0) dt = options_.dt;
+        if (autoplay_) autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
         ++frame_;
         if (trace_) trace_->SetFrame(frame_);
         engine_->RunFrame(dt);

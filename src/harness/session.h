@@ -80,6 +80,7 @@ private:
     std::unique_ptr<std::ofstream> recordFile_;
     std::unique_ptr<mj::InputRecorder> recorder_;
     std::unique_ptr<mj::Gui> gui_;
+    std::unique_ptr<class Autoplay> autoplay_;
     // Window events read before the frame, handed to the touches in its input stage.
     std::vector<std::function<void(mj::TouchInput&)>> pendingInput_;
     std::unique_ptr<mj::Window> window_;

@@ -40,11 +40,18 @@ void SetWebPages(CS_Display& d) {
 }  // namespace
 
 void RegisterDisplayTemplate(mj::Engine& engine) {
-    engine.Templates().Register("Pf/Pf_FloatingMessage", [](mj::Engine& e) -> mj::Object& {
+    // A floating score is made on every right delivery: its 55 digit pictures
+    // are looked up once, by the first one, and shared by all that follow.
+    auto pictures = std::make_shared<std::vector<std::shared_ptr<mj::Picture>>>();
+    engine.Templates().Register("Pf/Pf_FloatingMessage", [pictures](mj::Engine& e) -> mj::Object& {
+        const auto& fields = CS_FloatingMessage::TemplatePictures();
+        if (pictures->empty())
+            for (auto& entry : fields)
+                pictures->push_back(LoadSceneAsset<mj::Picture>(e, std::string("GUI/common/") + entry.first));
         mj::Object& o = e.CreateObject("Pf_FloatingMessage");
         auto& m = o.AddComponent<CS_FloatingMessage>();
-        for (auto& [name, field] : CS_FloatingMessage::TemplatePictures())
-            m.*field = LoadSceneAsset<mj::Picture>(e, std::string("GUI/common/") + name);
+        size_t i = 0;
+        for (auto& entry : fields) m.*(entry.second) = (*pictures)[i++];
         return o;
     });
     engine.Templates().Register("Pf/Pf_Display", [](mj::Engine& e) -> mj::Object& {
