@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <span>
+#include <thread>
 
 #include "audio_test_support.h"
 
@@ -107,6 +109,30 @@ TEST(AudioClip, OggClipsKnowTheirLengthBeforeDecoding) {
     }
 }
 
+TEST(AudioClip, LongClipsDecodeAheadOnceAskedShortOnesWait) {
+    test::TempDir dir;
+    REQUIRE_OGG(dir.Path() / "long.ogg", test::Sine(440, 6.0, 2, 22050));
+    REQUIRE_OGG(dir.Path() / "short.ogg", test::Sine(440, 1.0));
+    AudioClip::SetDecodeAheadFrom(5.0);
+    auto longClip = AudioClip::LoadFile(dir.Path() / "long.ogg");
+    auto shortClip = AudioClip::LoadFile(dir.Path() / "short.ogg");
+    AudioClip::SetDecodeAheadFrom(0.0);
+    ASSERT_TRUE(longClip && shortClip);
+    // The worker finishes on its own, with nobody asking for the samples.
+    for (int i = 0; i < 1000 && !longClip->IsDecoded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(longClip->IsDecoded());
+    EXPECT_FALSE(shortClip->IsDecoded());
+    ASSERT_EQ(longClip->Samples().size(), 6u * 22050u * 2u);
+    EXPECT_NEAR(test::ZeroCrossingHz(longClip->Samples(), 22050 * 2), 440, 2);
+
+    // Dropping a clip whose decode still runs waits for it.
+    AudioClip::SetDecodeAheadFrom(5.0);
+    auto dropped = AudioClip::LoadFile(dir.Path() / "long.ogg");
+    AudioClip::SetDecodeAheadFrom(0.0);
+    dropped.reset();
+}
+
 TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
     test::TempDir dir;
     auto good = dir.Path() / "tone.ogg";
@@ -151,8 +177,8 @@ TEST(AudioClip, UnreadableSetupShowsAtFirstUseAsSilence) {
     const size_t page = 27 + bytes[26] + bytes[27];
     const size_t end = FirstAudioPage(bytes);
     const std::string tag = "\x05vorbis";
-    auto setup = std::search(bytes.begin() + long(page), bytes.begin() + long(end), tag.begin(),
-                             tag.end());
+    auto setup =
+        std::search(bytes.begin() + long(page), bytes.begin() + long(end), tag.begin(), tag.end());
     ASSERT_NE(setup, bytes.begin() + long(end));
     std::fill(setup + long(tag.size()) + 1, bytes.begin() + long(end), std::uint8_t(0));
     const std::uint32_t crc = OggCrc(std::span(bytes).subspan(page, end - page));

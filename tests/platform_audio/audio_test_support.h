@@ -24,7 +24,7 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file);
 // Encodes `pcm` to the Ogg Vorbis file `ogg` with oggenc. False when oggenc
 // is missing or fails; callers skip then.
 bool WriteOgg(const std::filesystem::path& ogg, const PcmSound& pcm);
-#define REQUIRE_OGG(file, pcm)          \
+#define REQUIRE_OGG(file, pcm)            \
     if (!::mj::test::WriteOgg(file, pcm)) \
     GTEST_SKIP() << "oggenc (vorbis-tools) cannot make an Ogg file here"
 

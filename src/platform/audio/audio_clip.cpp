@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -88,30 +89,56 @@ AudioClip::AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std
       file_(std::move(file)),
       encoded_(std::move(ogg)) {}
 
+namespace {
+// Set from the main thread before clips load; read there too.
+double gDecodeAheadFrom = 0.0;
+}  // namespace
+
+void AudioClip::SetDecodeAheadFrom(double seconds) {
+    gDecodeAheadFrom = seconds;
+}
+
+bool AudioClip::IsDecoded() const {
+    if (ahead_.valid())
+        return ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return encoded_.empty();
+}
+
 const std::vector<std::int16_t>& AudioClip::Samples() const {
-    if (!encoded_.empty()) Decode();
+    FinishDecode();
     return samples_;
 }
 
-void AudioClip::Decode() const {
+void AudioClip::FinishDecode() const {
+    bool decoded = true;
+    if (ahead_.valid())
+        decoded = ahead_.get();
+    else if (!encoded_.empty())
+        decoded = Decode();
+    else
+        return;
+    // The log is written here, on the caller's thread, not by a worker.
+    const std::string name = Path().empty() ? file_ : Path();
+    const size_t got = samples_.size() / size_t(channels_);
+    if (!decoded)
+        Log("audio: clip " + name + " cannot be decoded (its Vorbis setup is unreadable)");
+    else if (got < frames_)
+        Log("audio: clip " + name + " breaks off after " + std::to_string(got) + " of " +
+            std::to_string(frames_) + " frames; it plays what was read");
+}
+
+bool AudioClip::Decode() const {
     std::vector<std::uint8_t> ogg = std::move(encoded_);
     encoded_.clear();
-    const std::string name = Path().empty() ? file_ : Path();
     Vorbis v(ogg);
-    if (!v) {
-        Log("audio: clip " + name + " cannot be decoded (its Vorbis setup is unreadable)");
-        return;
-    }
+    if (!v) return false;
     // The length was read from the pages at load, so the samples land in
     // place with no growing buffer; a longer stream is cut there.
     samples_.resize(frames_ * size_t(channels_));
     const size_t got = size_t(stb_vorbis_get_samples_short_interleaved(
         v.get(), channels_, samples_.data(), int(samples_.size())));
     samples_.resize(got * size_t(channels_));
-    if (got < frames_) {
-        Log("audio: clip " + name + " breaks off after " + std::to_string(got) + " of " +
-            std::to_string(frames_) + " frames; it plays what was read");
-    }
+    return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
@@ -128,7 +155,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
     }
     if (info->complete) {
         OggStream stream{info->channels, info->sampleRate, size_t(info->frames)};
-        return std::shared_ptr<AudioClip>(new AudioClip(std::move(bytes), stream, file.string()));
+        std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
+        if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
+            clip->ahead_ = std::async(std::launch::async, [c = clip.get()] { return c->Decode(); });
+        return clip;
     }
     Vorbis v(bytes);
     if (!v) {
@@ -163,7 +193,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     } else if (auto bytes = ReadBytes(file, error); !bytes) {
         // error says why
     } else if (ext == ".wav") {
-        if (auto pcm = DecodeWav(*bytes, error)) clip = std::make_shared<AudioClip>(std::move(*pcm));
+        if (auto pcm = DecodeWav(*bytes, error))
+            clip = std::make_shared<AudioClip>(std::move(*pcm));
     } else {
         clip = LoadOgg(std::move(*bytes), file, error);
     }

@@ -10,11 +10,17 @@
 // first call to Samples(), which a backend makes when it first needs them
 // (OpenAL on first play; the silent backend never). An Ogg file whose end
 // cannot be found (cut short) is decoded at load as far as it goes, with a
-// log line. Channels, rate, frames
+// log line.
+//
+// Long clips (music) would stall the frame that first plays them, so once
+// a backend that plays sound asks for it (SetDecodeAheadFrom), clips at
+// least that long start decoding on a worker thread as they are loaded, and
+// Samples() waits for that decode if it has not finished. Channels, rate, frames
 // and length are known without decoding. Main thread only, like the
 // backends. RegisterAudioKinds makes clips loadable by resource path.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,12 +40,16 @@ class AudioClip : public Asset {
 
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file);
 
+    // Ogg clips of at least `seconds` loaded from now on decode ahead on a
+    // worker thread; 0 (the default) decodes every clip on first need only.
+    static void SetDecodeAheadFrom(double seconds);
+
     // Interleaved samples. Decodes a clip that was not decoded yet; a stream
     // that breaks off past its checked start gives the samples before the
     // break and a log line.
     const std::vector<std::int16_t>& Samples() const;
     // Whether the samples are in memory (always, for WAV and made clips).
-    bool IsDecoded() const { return encoded_.empty(); }
+    bool IsDecoded() const;
     int Channels() const { return channels_; }
     int SampleRate() const { return sampleRate_; }
     // Frames the file declares, known before decoding.
@@ -53,7 +63,11 @@ class AudioClip : public Asset {
     static std::shared_ptr<AudioClip> LoadOgg(std::vector<std::uint8_t> bytes,
                                               const std::filesystem::path& file,
                                               std::string& error);
-    void Decode() const;
+    // Decodes encoded_ into samples_; false when no decoder opens on it.
+    // Touches nothing else, so it may run on a worker.
+    bool Decode() const;
+    // Joins or runs the decode, then logs what went wrong, if anything.
+    void FinishDecode() const;
 
     int channels_;
     int sampleRate_;
@@ -62,6 +76,9 @@ class AudioClip : public Asset {
     // The Ogg file until the first Samples(), then empty.
     mutable std::vector<std::uint8_t> encoded_;
     mutable std::vector<std::int16_t> samples_;
+    // A decode running ahead on a worker; it owns encoded_ and samples_
+    // until it is joined.
+    mutable std::future<bool> ahead_;
 };
 
 // Registers kind "clip", read from ".ogg" then ".wav".

@@ -7,7 +7,8 @@
 // MAX_ONE_SHOTS_PER_SOURCE OpenAL sources for one-shots, made on demand and
 // reused once their sound has finished (Update reclaims them). Each clip is
 // decoded and uploaded once, when it is first played (not when it is set),
-// and its buffer freed once no source holds the clip any more. All sources are relative to the listener at its place.
+// and its buffer freed once no source holds the clip any more. All sources
+// are relative to the listener at its place.
 //
 // Listener pause uses the device pause extension when the device has it;
 // otherwise it pauses every sounding source and later resumes exactly those.
