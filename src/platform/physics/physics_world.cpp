@@ -70,8 +70,20 @@ using PairKey = std::pair<uint64_t, uint64_t>;
 
 }  // namespace
 
+// The field holds a handful of bodies: Bullet's default pools (4096 manifolds
+// and algorithms, about 4 MB) would be almost all unused memory; past these
+// sizes Bullet takes from the heap, so nothing breaks in a busier scene.
+namespace {
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
