@@ -1,5 +1,7 @@
 #include "platform/render/window.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -98,6 +100,11 @@ glm::ivec2 Window::DrawableSize() const {
 
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
+    // Swapping an offscreen (pbuffer) surface presents nothing, so the driver
+    // is never made to finish the frame: its queued work piles up, about a
+    // megabyte a frame on the software rasteriser (a flush alone still grows).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0) glFinish();
 }
 
 }  // namespace mj
