@@ -4,6 +4,7 @@
 #include "harness/content_manifest.h"
 
 #include <cstdio>
+#include <future>
 #include <map>
 
 #include "app/value_holder.h"
@@ -76,6 +77,7 @@ Session::~Session() {
     // Components leave the physics world, release their sounds and their
     // board answers before the services they used go.
     engine_.reset();
+    if (audioOpening_.valid()) audioOpening_.get();
     physics_.reset();
     online_.reset();
     audio_.reset();
@@ -141,21 +143,16 @@ void Session::OpenServices() {
             });
     }
 
-    // Sound.
-    audio_ = mj::CreateAudioBackend(options_.headless);
-    engine_->SetService<mj::AudioBackend>(audio_.get());
-    if (trace_)
-        audio_->SetAudioRecorder([this](const mj::AudioEvent& e) {
-            if (e.op == "listener")
-                trace_->Event("listener", {{"volume", TraceWriter::Float(e.volume)}, {"paused", e.paused}});
-            else
-                trace_->Event("sound", {{"channel", e.source},
-                                        {"op", e.op},
-                                        {"clip", e.clip},
-                                        {"pitch", TraceWriter::Float(e.pitch)},
-                                        {"volume", TraceWriter::Float(e.volume)}});
-        });
-    engine_->Stages().audio = [this](double dt) { audio_->Update(dt); };
+    // Sound. Opening a device (and finding there is none) takes a while; a
+    // windowed run does it beside the window's creation and takes the
+    // backend before the first scene is built.
+    if (options_.headless)
+        InstallAudio(mj::CreateAudioBackend(true));
+    else
+        audioOpening_ = std::async(std::launch::async, [] { return mj::CreateAudioBackend(false); });
+    engine_->Stages().audio = [this](double dt) {
+        if (audio_) audio_->Update(dt);
+    };
     engine_->Stages().animate = [this](double dt) { mj::AdvanceAnimations(*engine_, dt); };
 
     // Physics, before any scene: colliders join the world when they are created.
@@ -177,6 +174,22 @@ void Session::OpenServices() {
     CS_GameManager::StateObserver() = [this](const std::string& s) {
         if (trace_) trace_->Event("state", {{"to", s}});
     };
+}
+
+void Session::InstallAudio(std::unique_ptr<mj::AudioBackend> backend) {
+    audio_ = std::move(backend);
+    engine_->SetService<mj::AudioBackend>(audio_.get());
+    if (!trace_) return;
+    audio_->SetAudioRecorder([this](const mj::AudioEvent& e) {
+        if (e.op == "listener")
+            trace_->Event("listener", {{"volume", TraceWriter::Float(e.volume)}, {"paused", e.paused}});
+        else
+            trace_->Event("sound", {{"channel", e.source},
+                                    {"op", e.op},
+                                    {"clip", e.clip},
+                                    {"pitch", TraceWriter::Float(e.pitch)},
+                                    {"volume", TraceWriter::Float(e.volume)}});
+    });
 }
 
 bool Session::LoadScript() {
@@ -348,6 +361,7 @@ int Session::RunWindowed() {
     };
     const bool exitAfterFirst = std::getenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME") != nullptr;
 
+    if (audioOpening_.valid()) InstallAudio(audioOpening_.get());
     Boot();
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());

@@ -3,6 +3,7 @@
 // (trace, touch script, recording, the --start shortcut). Built from the run
 // options; owns everything it makes, torn down in reverse order.
 #include <fstream>
+#include <future>
 #include <functional>
 #include <vector>
 #include <memory>
@@ -60,6 +61,7 @@ private:
     void ReadInput();
     void WriteGuiDumps(long frame);
     void WriteScreenshots(long frame);
+    void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
     void DrawGui();
 
     RunOptions options_;
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<mj::RandomSource> random_;
     std::unique_ptr<mj::AppServices> app_;
     std::unique_ptr<mj::AudioBackend> audio_;
+    std::future<std::unique_ptr<mj::AudioBackend>> audioOpening_;
     std::unique_ptr<struct OnlineServices> online_;
     std::unique_ptr<mj::PhysicsWorld> physics_;
     std::unique_ptr<mj::TouchInput> input_;

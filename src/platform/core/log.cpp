@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,17 @@ int gNextId = 1;
 std::mutex gWorkerMutex;
 std::vector<std::string> gWorkerLines;
 
+// The thread that loads the program runs the frame loop; sinks are only ever
+// called there. A line written from any other thread waits in the queue.
+const std::thread::id gMainThread = std::this_thread::get_id();
+
 }  // namespace
 
 void Log(std::string_view line) {
+    if (std::this_thread::get_id() != gMainThread) {
+        LogFromWorker(std::string(line));
+        return;
+    }
     if (gToStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's log. Every line goes to stderr and to every registered sink
-// (the headless trace is one). Call from the main thread; the analytics
-// worker posts its lines through LogFromWorker, which the frame loop drains.
+// (the headless trace is one), on the main thread: a line written from another
+// thread (Log or LogFromWorker) is queued and written when the frame loop
+// drains the queue at the start of the next frame.
 #include <functional>
 #include <string>
 #include <string_view>
