@@ -4,6 +4,8 @@
 #include "app/score_keys.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
+#include "platform/render/texture.h"
+#include "scenes/asset_loading.h"
 #include "scenes/scene_parts.h"
 #include "platform/scene/audio_source.h"
 #include "screens/menu.h"
@@ -23,7 +25,7 @@ void RegisterAppTemplates(mj::Engine& engine) {
         vh.Pf_platformer = res.Load<mj::ObjectTemplate>("Pf/Pf_platformer");
         vh.Pf_soundMachine = res.Load<mj::ObjectTemplate>("Pf/Pf_soundMachine");
         vh.Pf_menu = res.Load<mj::ObjectTemplate>("Pf/Pf_menu");
-        vh.Mask = res.LoadKind("picture", "GUI/common/Mask");
+        vh.Mask = LoadSceneAsset<mj::Picture>(e, "GUI/common/Mask");
         return o;
     });
     t.Register("Pf/Pf_platformer", [](mj::Engine& e) -> mj::Object& {
