@@ -8,12 +8,11 @@
 
 namespace {
 
-// The graphic (1.6 tall, centred on the body's origin) rides on the ground
-// plane at y 0. The sphere sits a little higher than the letter so that it
-// never touches that plane and a thrown letter flies flat; a ray through the
-// middle of the letter still meets it.
+// The graphic is 1.6 tall and centred on the body's origin, which rides on
+// the finger's plane at y 0 (a rays-only plane: it pushes nothing, so a thrown
+// letter flies flat). The sphere covers the letter, so a touch anywhere on it
+// picks it up.
 constexpr float SPHERE_RADIUS = 0.8f;
-constexpr float SPHERE_LIFT = 0.9f;
 
 }  // namespace
 
@@ -26,7 +25,6 @@ void RegisterCharacterTemplate(mj::Engine& engine) {
         body.isKinematic = true;
         auto& sphere = o.AddComponent<mj::SphereCollider>();
         sphere.radius = SPHERE_RADIUS;
-        sphere.center = {0.0f, SPHERE_LIFT, 0.0f};
         o.AddComponent<CS_Character>();
         return o;
     });

@@ -92,7 +92,7 @@ void BuildScenePlay(mj::Engine& e) {
 
     // The plane the finger's ray meets: letters are carried over it at y 0.
     mj::Object& xz = e.CreateObject("XZLevel");
-    xz.AddComponent<mj::PlaneCollider>();
+    xz.AddComponent<mj::PlaneCollider>().raysOnly = true;
 
     mj::Object& gm = e.CreateObject("gGameManager");
     auto& g = gm.AddComponent<CS_GameManager>();

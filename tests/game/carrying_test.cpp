@@ -187,3 +187,13 @@ TEST_F(CarryingTest, WithoutTheLetterTemplatePlayGoesOnWithNoLetters) {
     EXPECT_EQ(GameManager().pInputState, 0);
     EXPECT_TRUE(RunUntilState("too_late", 200));
 }
+
+TEST_F(CarryingTest, AFingerAnywhereOnTheLetterPicksItUp) {
+    // The top, the middle and the foot of the 1.6-tall letter, as the player sees them.
+    for (float y : {0.7f, 0.0f, -0.7f}) {
+        StartPlaying(0, 0, 0);
+        Down(PixelOf({0.0f, y, 0.0f}));
+        EXPECT_EQ(GameManager().pInputState, 1) << "touch at letter height " << y;
+        EndRun();
+    }
+}

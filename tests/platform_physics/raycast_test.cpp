@@ -127,3 +127,29 @@ TEST_F(RaycastTest, NothingDestroyedOrInactiveIsHit) {
 
 }  // namespace
 }  // namespace mj
+
+namespace mj {
+namespace {
+
+// A rays-only plane is there for ray casts alone: a ball flying through it
+// is neither pushed nor told, while the ray still meets it from above.
+TEST_F(RaycastTest, ARaysOnlyPlaneAnswersRaysAndTouchesNothing) {
+    Object& ground = Place("Ground", {0.0f, 0.0f, 0.0f});
+    PlaneCollider& plane = ground.AddComponent<PlaneCollider>();
+    plane.raysOnly = true;
+    RigidBody& ball = Ball("Ball", {0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
+    Steps(10);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_NEAR(ball.Position().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(ball.Position().x, 2.0f, 1e-4f);
+    auto hit = Raycast(plane, {0.0f, 5.0f, -5.0f}, {0.0f, -1.0f, 1.0f});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 0.0f, 1e-4f);
+    // The same plane without the flag holds the ball up and reports it.
+    plane.raysOnly = false;
+    Steps(1);
+    EXPECT_FALSE(journal.empty());
+}
+
+}  // namespace
+}  // namespace mj

@@ -10,6 +10,10 @@
 // two static colliders never report each other. Sizes follow the object's
 // world scale. Fields may change at any time; the next physics step reads them.
 //
+// A rays-only collider (raysOnly) answers Raycast and nothing else: it pushes
+// nothing and reports no contact (the ground plane a finger's ray meets, which
+// must not shove the letters carried over it).
+//
 // A collider registers with the engine's PhysicsWorld service when it is
 // created; one made before the world was installed joins at the first step.
 #include <glm/glm.hpp>
@@ -34,6 +38,7 @@ struct ColliderShape {
 class Collider : public Component {
   public:
     bool isTrigger = false;
+    bool raysOnly = false;
 
     void OnCreate() override;
     void OnDestroy() override;

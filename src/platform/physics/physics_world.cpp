@@ -225,7 +225,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool startOfStep) {
     e.object.setWorldTransform(pose);
     e.enabled = true;
 
-    bool wantDynamics = !c.isTrigger && !c.AttachedBody();
+    bool wantDynamics = !c.isTrigger && !c.raysOnly && !c.AttachedBody();
     if (wantDynamics && !e.inDynamics) {
         e.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         dynamics.addCollisionObject(&e.object, btBroadphaseProxy::StaticFilter,
@@ -385,11 +385,11 @@ std::vector<Contact> PhysicsWorld::Impl::FindContacts(const std::set<PairKey>& p
     }
     for (size_t i = 0; i < n; ++i) {
         ColliderEntry& a = *colliders[i];
-        if (!a.enabled) continue;
+        if (!a.enabled || a.member->raysOnly) continue;
         RigidBody* bodyA = a.member->AttachedBody();
         for (size_t j = i + 1; j < n; ++j) {
             ColliderEntry& b = *colliders[j];
-            if (!b.enabled) continue;
+            if (!b.enabled || b.member->raysOnly) continue;
             if (&a.member->GetObject() == &b.member->GetObject()) continue;
             RigidBody* bodyB = b.member->AttachedBody();
             if (bodyA && bodyA == bodyB) continue;  // parts of one body never meet
