@@ -1,6 +1,8 @@
-// Runs a command N times with MOJITOSS_EXIT_AFTER_FIRST_FRAME=1 and reports
-// the wall time of each whole process (exec to exit, so start-up up to the
-// first presented frame plus a quick shutdown) and its peak resident set.
+// Runs a command N times with MOJITOSS_EXIT_AFTER_FIRST_FRAME=1 and reports,
+// for each run, the time from exec to the line "first frame presented" on its
+// standard error (what start-up costs before the player sees anything), the
+// wall time of the whole process (exec to exit) and its peak resident set.
+// The program's standard error passes through unchanged.
 //
 //   startup_measure [--runs N] [--timeout SECONDS] -- <command> [args...]
 //
@@ -23,11 +25,35 @@
 namespace {
 
 struct Run {
+    double firstFrameMs;  // negative when the line never came
     double wallMs;
     long peakRssKb;
 };
 
+// Copies the child's standard error through and notes when the first-frame
+// line arrives.
+void WatchStderr(int fd, std::chrono::steady_clock::time_point start, double* firstFrameMs) {
+    std::string pending;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        const auto now = std::chrono::steady_clock::now();
+        (void)!write(2, buf, size_t(n));
+        pending.append(buf, size_t(n));
+        if (*firstFrameMs < 0 && pending.find("first frame presented") != std::string::npos)
+            *firstFrameMs = std::chrono::duration<double, std::milli>(now - start).count();
+        if (pending.size() > 65536) pending.erase(0, pending.size() - 256);
+    }
+    close(fd);
+}
+
 bool RunOnce(char** command, double timeoutS, Run* out) {
+    int errPipe[2];
+    if (pipe(errPipe) != 0) {
+        std::perror("startup_measure: pipe");
+        return false;
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -35,11 +61,17 @@ bool RunOnce(char** command, double timeoutS, Run* out) {
         return false;
     }
     if (pid == 0) {
+        dup2(errPipe[1], 2);
+        close(errPipe[0]);
+        close(errPipe[1]);
         execvp(command[0], command);
         std::fprintf(stderr, "startup_measure: cannot run %s: %s\n", command[0],
                      std::strerror(errno));
         _exit(127);
     }
+    close(errPipe[1]);
+    out->firstFrameMs = -1;
+    std::thread watcher(WatchStderr, errPipe[0], start, &out->firstFrameMs);
     int status = 0;
     rusage usage{};
     for (;;) {
@@ -49,6 +81,7 @@ bool RunOnce(char** command, double timeoutS, Run* out) {
         if (waited.count() > timeoutS) {
             kill(pid, SIGKILL);
             wait4(pid, &status, 0, &usage);
+            watcher.join();
             std::fprintf(stderr,
                          "startup_measure: %s still running after %.0f s; does it honour "
                          "MOJITOSS_EXIT_AFTER_FIRST_FRAME=1?\n",
@@ -58,6 +91,7 @@ bool RunOnce(char** command, double timeoutS, Run* out) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    watcher.join();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "startup_measure: %s failed (status %d)\n", command[0], status);
         return false;
@@ -97,18 +131,22 @@ int main(int argc, char** argv) {
     char** command = argv + i + 1;
     setenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME", "1", 1);
 
-    std::vector<double> wall;
+    std::vector<double> wall, first;
     std::vector<long> rss;
     for (int r = 0; r < runs; ++r) {
         Run run{};
         if (!RunOnce(command, timeoutS, &run)) return 1;
         wall.push_back(run.wallMs);
         rss.push_back(run.peakRssKb);
-        std::printf("run %d: %.1f ms, peak RSS %.1f MB\n", r + 1, run.wallMs,
-                    run.peakRssKb / 1024.0);
+        if (run.firstFrameMs >= 0) first.push_back(run.firstFrameMs);
+        std::printf("run %d: first frame %.1f ms, exit %.1f ms, peak RSS %.1f MB\n", r + 1,
+                    run.firstFrameMs, run.wallMs, run.peakRssKb / 1024.0);
     }
-    std::printf("%s: %d runs, wall ms min %.1f median %.1f max %.1f; peak RSS median %.1f MB\n",
-                command[0], runs, *std::min_element(wall.begin(), wall.end()), Median(wall),
+    std::printf("%s: %d runs, first frame ms median %s; wall ms min %.1f median %.1f max %.1f; "
+                "peak RSS median %.1f MB\n",
+                command[0], runs,
+                first.empty() ? "(never reported)" : std::to_string(Median(first)).c_str(),
+                *std::min_element(wall.begin(), wall.end()), Median(wall),
                 *std::max_element(wall.begin(), wall.end()), Median(rss) / 1024.0);
     return 0;
 }

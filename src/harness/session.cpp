@@ -361,11 +361,21 @@ int Session::RunWindowed() {
     };
     const bool exitAfterFirst = std::getenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME") != nullptr;
 
+    bool quit = false;
+    // Every frame is shown as soon as it is drawn: frame 0, the load scene's,
+    // is on the screen while the play scene is being made.
+    engine_->Stages().present = [this, exitAfterFirst, &quit] {
+        WriteScreenshots(frame_);
+        window_->SwapBuffers();
+        if (exitAfterFirst && !quit) {
+            std::fprintf(stderr, "first frame presented\n");
+            quit = true;
+        }
+    };
     if (audioOpening_.valid()) InstallAudio(audioOpening_.get());
     Boot();
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
-    bool quit = false;
     while (!quit && (options_.frames < 0 || frame_ < options_.frames)) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -394,15 +404,10 @@ int Session::RunWindowed() {
         engine_->RunFrame(dt);
         if (fixedClock_) fixedClock_->Advance(dt);
         AfterFrame(frame_);
-        WriteScreenshots(frame_);
-        window_->SwapBuffers();
-        if (exitAfterFirst) {
-            std::fprintf(stderr, "first frame presented\n");
-            break;
-        }
         if (app_->QuitRequested()) quit = true;
     }
     engine_->Stages().render = nullptr;
+    engine_->Stages().present = nullptr;
     engine_->Stages().guiEnd = guiEnd;
     engine_.reset();
     renderer_.reset();

@@ -35,6 +35,7 @@ struct FrameStages {
     std::function<void()> guiPass;  // before each component's OnGui
     std::function<void()> guiEnd;
     std::function<void(double dt)> audio;  // per-frame audio upkeep, unscaled time
+    std::function<void()> present;         // the finished picture goes to the screen
     std::function<void()> frameEnd;        // after destruction and scene loads (the trace)
 };
 

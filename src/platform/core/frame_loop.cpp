@@ -3,8 +3,11 @@
 //   2. fixed physics steps of 0.02 s for the scaled time that passed:
 //      OnPhysicsStep, then the physics stage (simulate, contact begins)
 //   3. input   4. OnFrame   5. animations   6. OnLateFrame   7. render
-//   8. GUI pass (OnGui)   9. destruction of what was destroyed
-//  10. a requested scene load   11. frame end (trace)
+//   8. GUI pass (OnGui), audio upkeep   9. present: the frame is shown
+//  10. destruction of what was destroyed   11. a requested scene load
+//  12. frame end (trace)
+// Presenting before the bookkeeping of 10 and 11 shows a frame as soon as it
+// is drawn, also the one that asks for a (slow) scene load.
 #include <algorithm>
 
 #include "platform/core/engine.h"
@@ -92,6 +95,7 @@ void Engine::RunFrame(double unscaledDt) {
     });
     if (stages_.guiEnd) stages_.guiEnd();
     if (stages_.audio) stages_.audio(unscaledDt);
+    if (stages_.present) stages_.present();
 
     FlushDestroyed();
     if (!pendingScene_.empty()) {
