@@ -204,3 +204,29 @@ TEST_F(EngineTest, ReparentingKeepsWorldPlace) {
 
 }  // namespace
 }  // namespace mj
+
+namespace mj {
+namespace {
+
+// A frame is shown as soon as it is drawn: before the objects destroyed in it
+// go and before the scene it asked for is built.
+TEST(FrameStagesTest, PresentComesAfterTheGuiAndBeforeASceneLoad) {
+    Engine engine;
+    std::vector<std::string> order;
+    engine.RegisterScene("A", [](Engine& e) { e.CreateObject("a"); });
+    engine.RegisterScene("B", [&](Engine& e) {
+        order.push_back("build B");
+        e.CreateObject("b");
+    });
+    auto& stages = engine.Stages();
+    stages.guiEnd = [&] { order.push_back("gui"); };
+    stages.present = [&] { order.push_back("present"); };
+    stages.frameEnd = [&] { order.push_back("end"); };
+    engine.LoadSceneNow("A");
+    engine.LoadScene("B");
+    engine.RunFrame(0.01);
+    EXPECT_EQ(order, (std::vector<std::string>{"gui", "present", "build B", "end"}));
+}
+
+}  // namespace
+}  // namespace mj
