@@ -30,6 +30,11 @@ int main(int, char**) {
         std::fprintf(stderr, "bare: no GL context: %s\n", SDL_GetError());
         return 1;
     }
+    // MOJITOSS_RUN_SECONDS: keep clearing and presenting that long (the
+    // memory baseline of a program that runs), finishing each frame as the
+    // game does on an offscreen surface.
+    const char* runFor = std::getenv("MOJITOSS_RUN_SECONDS");
+    const double runSeconds = runFor ? std::atof(runFor) : 0.0;
     bool first = true;
     for (bool running = true; running;) {
         SDL_Event e;
@@ -38,6 +43,11 @@ int main(int, char**) {
         glClearColor(0.1f, 0.3f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (runSeconds > 0) {
+            glFinish();
+            const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;
+            if (ran.count() >= runSeconds) running = false;
+        }
         if (first) {
             const std::chrono::duration<double, std::milli> ms =
                 std::chrono::steady_clock::now() - start;

@@ -5,6 +5,7 @@
 #
 #   bench/startup/measure.sh [--build DIR] [--runs N] [--timeout S] -- <command> [args...]
 #   bench/startup/measure.sh --build build            # the bare GL program and the renderer
+#   bench/startup/measure.sh --seconds 10 -- build/mojitoss --autoplay   # memory over 10 s of play
 #
 # Without a display it uses SDL's offscreen driver (EGL, no X).
 set -euo pipefail
@@ -14,7 +15,7 @@ opts=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
-    --runs|--timeout) opts+=("$1" "$2"); shift 2 ;;
+    --runs|--timeout|--seconds) opts+=("$1" "$2"); shift 2 ;;
     *) echo "measure.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done

@@ -4,7 +4,11 @@
 // wall time of the whole process (exec to exit) and its peak resident set.
 // The program's standard error passes through unchanged.
 //
-//   startup_measure [--runs N] [--timeout SECONDS] -- <command> [args...]
+//   startup_measure [--runs N] [--timeout SECONDS] [--seconds S] -- <command> [args...]
+//
+// With --seconds the program is not asked to stop after its first frame but
+// to run S seconds (MOJITOSS_RUN_SECONDS=S): the peak resident set is then
+// that of a program that has been running, and playing, that long.
 //
 // A run that fails or outlives the timeout is reported and ends the
 // measurement with exit status 1.
@@ -112,12 +116,15 @@ T Median(std::vector<T> v) {
 int main(int argc, char** argv) {
     int runs = 10;
     double timeoutS = 30.0;
+    double seconds = 0.0;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
             timeoutS = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
         } else {
             std::fprintf(stderr, "startup_measure: unknown option %s\n", argv[i]);
             return 2;
@@ -129,7 +136,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     char** command = argv + i + 1;
-    setenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    if (seconds > 0) {
+        setenv("MOJITOSS_RUN_SECONDS", std::to_string(seconds).c_str(), 1);
+        unsetenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME");
+        timeoutS += seconds;
+    } else {
+        setenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    }
 
     std::vector<double> wall, first;
     std::vector<long> rss;

@@ -360,16 +360,22 @@ int Session::RunWindowed() {
         DrawGui();
     };
     const bool exitAfterFirst = std::getenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME") != nullptr;
+    // MOJITOSS_RUN_SECONDS: a benchmark's run of so many seconds of real time.
+    const char* runFor = std::getenv("MOJITOSS_RUN_SECONDS");
+    const double runSeconds = runFor ? std::atof(runFor) : 0.0;
+    const Uint64 runStart = SDL_GetPerformanceCounter();
 
     bool quit = false;
     // Every frame is shown as soon as it is drawn: frame 0, the load scene's,
     // is on the screen while the play scene is being made.
-    engine_->Stages().present = [this, exitAfterFirst, &quit] {
+    bool announced = false;
+    engine_->Stages().present = [this, exitAfterFirst, runSeconds, &quit, &announced] {
         WriteScreenshots(frame_);
         window_->SwapBuffers();
-        if (exitAfterFirst && !quit) {
+        if ((exitAfterFirst || runSeconds > 0) && !announced) {
             std::fprintf(stderr, "first frame presented\n");
-            quit = true;
+            announced = true;
+            if (exitAfterFirst) quit = true;
         }
     };
     if (audioOpening_.valid()) InstallAudio(audioOpening_.get());
@@ -405,6 +411,7 @@ int Session::RunWindowed() {
         if (fixedClock_) fixedClock_->Advance(dt);
         AfterFrame(frame_);
         if (app_->QuitRequested()) quit = true;
+        if (runSeconds > 0 && double(SDL_GetPerformanceCounter() - runStart) / freq >= runSeconds) quit = true;
     }
     engine_->Stages().render = nullptr;
     engine_->Stages().present = nullptr;
