@@ -4,7 +4,7 @@
 # do the two programs built here).
 #
 #   bench/startup/measure.sh [--build DIR] [--runs N] [--timeout S] -- <command> [args...]
-#   bench/startup/measure.sh --build build            # the bare GL program and the renderer
+#   bench/startup/measure.sh --build build            # the bare GL programs and the renderer
 #   bench/startup/measure.sh --seconds 10 -- build/mojitoss --autoplay   # memory over 10 s of play
 #
 # Without a display it uses SDL's offscreen driver (EGL, no X).
@@ -33,4 +33,5 @@ if [ $# -gt 0 ]; then
 fi
 bindir="$(dirname "$runner")"
 "$runner" "${opts[@]}" -- "$bindir/startup_bare_gl"
+"$runner" "${opts[@]}" -- "$bindir/startup_one_picture"
 "$runner" "${opts[@]}" -- "$bindir/startup_renderer"
