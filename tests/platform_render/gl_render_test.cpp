@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/shapes.h"
 #include "platform/render/window.h"
 
@@ -283,6 +284,83 @@ TEST_P(GlRenderTest, CameraRectLightAndTransparency) {
 
     EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, point)), {0, 255, 0}));
     EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, glassAt)), {160, 32, 32}));  // half red over 64
+}
+
+ImageRgba Solid(int w, int h, Rgb c) {
+    ImageRgba image{w, h, {}};
+    for (int i = 0; i < w * h; ++i)
+        image.pixels.insert(image.pixels.end(),
+                            {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(255)});
+    return image;
+}
+
+// Small pictures are drawn from shared pages: each must show only its own
+// texels, right up to its edges, when stretched (filtering at an edge reads
+// the border copied round it, never a neighbour on the page), and a part of
+// one (uv) must come from that picture. A plain rectangle drawn between them
+// and a picture too large for a page draw as before.
+TEST_P(GlRenderTest, PicturesOnSharedPagesKeepToTheirOwnTexels) {
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255}, green{0, 255, 0};
+    auto redPicture = std::make_shared<Picture>(Solid(3, 3, red));
+    auto bluePicture = std::make_shared<Picture>(Solid(5, 2, blue));
+    auto large = std::make_shared<Picture>(Solid(PictureAtlas::LARGEST + 1, 8, green));
+    auto halves = std::make_shared<Picture>(ImageRgba{4, 4, QuarterTexture()->Pixels()});
+    renderer->BeginFrame({0, 0, 0, 1});
+    renderer->DrawPicture(redPicture, {0, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
+    renderer->DrawPicture(nullptr, {40, 0, 10, 40}, std::nullopt, {1, 1, 0, 1});
+    renderer->DrawPicture(bluePicture, {50, 0, 30, 40}, std::nullopt, {1, 1, 1, 1});
+    renderer->DrawPicture(large, {0, 40, 80, 20}, std::nullopt, {1, 1, 1, 1});
+    // The top-right quarter of the quarters picture: white.
+    renderer->DrawPicture(halves, {0, 60, 40, 40}, std::nullopt, {1, 1, 1, 1},
+                          {0.5f, 0.5f, 1.0f, 1.0f});
+    renderer->EndFrame();
+    const Shot shot = Take();
+    window->SwapBuffers();
+    for (int y : {0, 20, 39}) {
+        EXPECT_TRUE(Near(shot.At(0, y), red)) << y;
+        EXPECT_TRUE(Near(shot.At(39, y), red)) << y;
+        EXPECT_TRUE(Near(shot.At(45, y), {255, 255, 0})) << y;
+        EXPECT_TRUE(Near(shot.At(50, y), blue)) << y;
+        EXPECT_TRUE(Near(shot.At(79, y), blue)) << y;
+    }
+    EXPECT_TRUE(Near(shot.At(40, 50), green));
+    // Away from the middle of the picture, where filtering mixes in the blue
+    // quarter; up to the picture's own top-right edge.
+    for (int x : {12, 25, 39})
+        for (int y : {60, 75, 88}) EXPECT_TRUE(Near(shot.At(x, y), white)) << x << "," << y;
+}
+
+// Pictures share pages, and a page is handed back once none of its
+// pictures is left.
+TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
+    PictureAtlas atlas;
+    auto a = std::make_shared<Picture>(Solid(64, 64, {1, 2, 3}));
+    auto b = std::make_shared<Picture>(Solid(32, 100, {4, 5, 6}));
+    const auto placeA = atlas.Find(a), placeB = atlas.Find(b);
+    ASSERT_TRUE(placeA && placeB);
+    EXPECT_EQ(placeA->texture, placeB->texture);
+    EXPECT_EQ(atlas.Find(a)->uv, placeA->uv);
+    EXPECT_TRUE(a->Pixels().empty());  // no CPU copy stays behind
+    EXPECT_FALSE(atlas.Find(std::make_shared<Texture>(Solid(8, 8, {}), Texture::Wrap::Repeat)));
+    EXPECT_FALSE(atlas.Find(std::make_shared<Picture>(Solid(8, PictureAtlas::LARGEST + 1, {}))));
+
+    // Enough pictures to need a second page.
+    std::vector<std::shared_ptr<Picture>> many;
+    const int perPage = (PictureAtlas::PAGE / 130) * (PictureAtlas::PAGE / 130);
+    for (int i = 0; i <= perPage; ++i) {
+        many.push_back(std::make_shared<Picture>(Solid(128, 128, {})));
+        ASSERT_TRUE(atlas.Find(many.back())) << i;
+    }
+    EXPECT_EQ(atlas.PageCount(), 2u);
+    many.clear();
+    atlas.Sweep();
+    EXPECT_EQ(atlas.PageCount(), 1u);  // a and b still hold the first
+    a.reset();
+    atlas.Sweep();
+    EXPECT_EQ(atlas.PageCount(), 1u);
+    b.reset();
+    atlas.Sweep();
+    EXPECT_EQ(atlas.PageCount(), 0u);
 }
 
 TEST_P(GlRenderTest, UnwritableScreenshotSaysWhy) {

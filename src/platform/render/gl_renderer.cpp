@@ -118,6 +118,29 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
         s.y1 = std::min(s.y1, clip->y + clip->h);
         if (s.x0 >= s.x1 || s.y0 >= s.y1) return;
     }
+    // Where the texels come from: the picture's place on an atlas page, its
+    // own texture, or for a plain rectangle a white patch on the page being
+    // drawn (so it does not break the batch) or the white picture.
+    unsigned texture = 0;
+    std::shared_ptr<Texture> owner;
+    glm::vec4 place(0.0f, 0.0f, 1.0f, 1.0f);
+    const unsigned current = pictureBatches_.empty() ? 0 : pictureBatches_.back().texture;
+    if (picture) {
+        if (const auto found = atlas_.Find(picture)) {
+            texture = found->texture;
+            place = found->uv;
+        } else {
+            texture = TextureOrWhite(picture, white_);
+            owner = picture;
+        }
+    } else if (const auto white = atlas_.WhiteOn(current)) {
+        texture = current;
+        place = *white;
+    } else {
+        texture = TextureOrWhite(nullptr, white_);
+    }
+    uv = {place.x + (place.z - place.x) * uv.x, place.y + (place.w - place.y) * uv.y,
+          place.x + (place.z - place.x) * uv.z, place.y + (place.w - place.y) * uv.w};
     // Cutting the quad on the CPU (instead of a scissor per picture) keeps
     // neighbouring pictures of one texture in one draw call.
     auto U = [&](float x) { return uv.x + (uv.z - uv.x) * (x - rect.x) / rect.w; };
@@ -129,10 +152,10 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
     const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
     const int first = static_cast<int>(pictureVertices_.size());
     pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
-    if (!pictureBatches_.empty() && pictureBatches_.back().picture == picture) {
+    if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture) {
         pictureBatches_.back().vertexCount += 6;
     } else {
-        pictureBatches_.push_back({picture, first, 6});
+        pictureBatches_.push_back({texture, std::move(owner), first, 6});
     }
 }
 
@@ -145,6 +168,8 @@ void Renderer::EndFrame() {
     meshDraws_.clear();
     frameMaterials_.clear();
     pictureBatches_.clear();
+    // Pages of pictures that are gone go back to the driver every few seconds.
+    if (++framesDrawn_ % 300 == 0) atlas_.Sweep();
 }
 
 unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white) {
@@ -258,7 +283,7 @@ void Renderer::DrawPictures() {
     glBufferData(GL_ARRAY_BUFFER, pictureVertices_.size() * sizeof(PictureVertex),
                  pictureVertices_.data(), GL_STREAM_DRAW);
     for (const auto& batch : pictureBatches_) {
-        glBindTexture(GL_TEXTURE_2D, TextureOrWhite(batch.picture, white_));
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
     }
     glDisable(GL_BLEND);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/render/picture_atlas.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader_program.h"
 #include "platform/render/window.h"
@@ -54,7 +55,8 @@ class Renderer : public IRenderer {
         float r, g, b, a;
     };
     struct PictureBatch {
-        std::shared_ptr<Texture> picture;  // null: plain colour
+        unsigned texture;                // an atlas page or a picture's own
+        std::shared_ptr<Texture> owner;  // the latter, kept for the frame
         int firstVertex;
         int vertexCount;
     };
@@ -75,6 +77,7 @@ class Renderer : public IRenderer {
     // mipmapped texture of power-of-two size.
     Texture white_;
     Texture whiteSurface_;
+    PictureAtlas atlas_;
     unsigned pictureArray_ = 0;
     unsigned pictureBuffer_ = 0;
     DirectionalLight light_;
@@ -86,6 +89,7 @@ class Renderer : public IRenderer {
     std::vector<PictureVertex> pictureVertices_;
     std::vector<PictureBatch> pictureBatches_;
     const CameraParams* currentCamera_ = nullptr;
+    long framesDrawn_ = 0;
 };
 
 }  // namespace mj

@@ -108,6 +108,13 @@ bool Texture::HasAlpha() const {
     return hasAlpha_;
 }
 
+std::vector<uint8_t> Texture::TakePixels() {
+    if (!png_.empty()) Decode();
+    std::vector<uint8_t> out;
+    out.swap(pixels_);
+    return out;
+}
+
 Texture::~Texture() {
     if (glName_ && glContext_ == LiveGlContext()) glDeleteTextures(1, &glName_);
 }

@@ -51,6 +51,11 @@ class Texture : public Asset {
     // Whether the pixels are (or were) decoded; always true for one made from pixels.
     bool IsDecoded() const { return png_.empty(); }
 
+    // Hands the pixels (decoded first if need be) to whoever copies them into
+    // GL elsewhere, such as the picture atlas; no copy stays here, as after
+    // an upload. Empty when they do not decode (the log says so once).
+    std::vector<uint8_t> TakePixels();
+
     // Uploads if a context is live and it was not uploaded in it yet.
     // Returns the GL texture name, or 0 when it cannot be drawn.
     unsigned Upload();
