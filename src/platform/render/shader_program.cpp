@@ -46,6 +46,15 @@ GLuint Compile(GLenum stage, const char* body, bool gles, std::string* error) {
     return shader;
 }
 
+// The renderer builds its one program at start-up and never compiles again,
+// so the compiler's own tables can go: Mesa keeps its library of GLSL
+// built-in functions (about 6 MB) until told so.
+void ReleaseCompiler() {
+    const bool available = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 ||
+                           epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
+    if (available) glReleaseShaderCompiler();
+}
+
 }  // namespace
 
 std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexBody, const char* fragmentBody,
@@ -71,6 +80,7 @@ std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexBody, const 
     // The program keeps the compiled code; the shader objects can go now.
     glDeleteShader(vs);
     glDeleteShader(fs);
+    ReleaseCompiler();
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
