@@ -5,14 +5,13 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "platform/core/log.h"
 #include "platform/store/damaged_file.h"
+#include "platform/store/own_database.h"
 
 namespace mj {
 namespace {
@@ -38,9 +37,6 @@ constexpr const char* UPSERT =
 constexpr const char* SELECT =
     "SELECT kind, int_value, float_bits, text_value FROM prefs WHERE key = ?1";
 
-// Another instance holding the file gets this long to let go.
-constexpr int BUSY_TIMEOUT_MS = 500;
-
 enum Column { KIND = 0, INT_VALUE = 1, FLOAT_BITS = 2, TEXT_VALUE = 3 };
 
 constexpr int KIND_INT = 0;
@@ -51,129 +47,13 @@ static_assert(std::is_same_v<std::variant_alternative_t<KIND_INT, PrefValue>, in
 static_assert(std::is_same_v<std::variant_alternative_t<KIND_FLOAT, PrefValue>, float>);
 static_assert(std::is_same_v<std::variant_alternative_t<KIND_STRING, PrefValue>, std::string>);
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
-
-std::string ErrorOf(sqlite3* db) {
-    return std::string(sqlite3_errmsg(db)) + " (code " +
-           std::to_string(sqlite3_extended_errcode(db)) + ")";
-}
-
-// Runs sql and returns the first column of its first row as text ("" when
-// there is none). Fills error on failure.
-std::string QueryText(sqlite3* db, const char* sql, std::string& error) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string result;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        error = ErrorOf(db);
-        return result;
-    }
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        if (const unsigned char* text = sqlite3_column_text(stmt, 0)) {
-            result = reinterpret_cast<const char*>(text);
-        }
-    } else if (rc != SQLITE_DONE) {
-        error = ErrorOf(db);
-    }
-    sqlite3_finalize(stmt);
-    return result;
-}
-
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = message != nullptr ? message : ErrorOf(db);
-    sqlite3_free(message);
-    return false;
-}
-
 // A null data pointer would bind SQL NULL; an empty view must bind "".
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     sqlite3_bind_text(stmt, index, text.data() != nullptr ? text.data() : "",
                       static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// Checked before SQLite sees the file: for a file that is not a database at
-// all, SQLite would still open and rewrite a "-shm" lying next to it.
-bool HasDatabaseHeader(const std::filesystem::path& file) {
-    static const char MAGIC[16] = "SQLite format 3";  // 15 letters and the final NUL
-    char head[sizeof MAGIC] = {};
-    std::ifstream in(file, std::ios::binary);
-    in.read(head, sizeof head);
-    return in.gcount() == sizeof head && std::memcmp(head, MAGIC, sizeof MAGIC) == 0;
-}
-
-// Opens file and makes sure it is a store of ours (an empty database becomes
-// one). Touches nothing in a file it rejects: nothing is written before the
-// checks pass and the closing checkpoint is off until then.
-DbPtr Connect(const std::filesystem::path& file, bool create, std::string& error) {
-    sqlite3* raw = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-    DbPtr db(raw);
-    if (rc != SQLITE_OK) {
-        error = raw != nullptr ? ErrorOf(raw) : "out of memory";
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
-    if (sqlite3_db_readonly(raw, "main") == 1) {
-        error = "the file cannot be written";
-        return nullptr;
-    }
-
-    std::string check = QueryText(raw, "PRAGMA quick_check", error);
-    if (!error.empty()) return nullptr;
-    if (check != "ok") {
-        error = "integrity check failed: " + check;
-        return nullptr;
-    }
-    std::string appId = QueryText(raw, "PRAGMA application_id", error);
-    std::string version = QueryText(raw, "PRAGMA user_version", error);
-    std::string tables = QueryText(raw, "SELECT count(*) FROM sqlite_schema", error);
-    std::string prefsSql = QueryText(
-        raw, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", error);
-    if (!error.empty()) return nullptr;
-
-    bool blank = appId == "0" && version == "0" && tables == "0";
-    if (!blank) {
-        if (appId != std::to_string(APPLICATION_ID)) {
-            error = "it holds another program's data, application id " + appId;
-            return nullptr;
-        }
-        if (version != std::to_string(SCHEMA_VERSION)) {
-            error = "unknown store version " + version;
-            return nullptr;
-        }
-        if (prefsSql != CREATE_TABLE) {
-            error =
-                prefsSql.empty() ? "it has no prefs table" : "its prefs table has other columns";
-            return nullptr;
-        }
-    }
-
-    if (QueryText(raw, "PRAGMA journal_mode = WAL", error) != "wal") {
-        if (error.empty()) error = "write-ahead logging is not available";
-        return nullptr;
-    }
-    if (!Exec(raw, "PRAGMA synchronous = FULL", error)) return nullptr;
-    if (blank) {
-        std::string init = std::string("BEGIN IMMEDIATE; ") + CREATE_TABLE +
-                           "; PRAGMA application_id = " + std::to_string(APPLICATION_ID) +
-                           "; PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + "; COMMIT";
-        if (!Exec(raw, init.c_str(), error)) {
-            std::string ignored;
-            Exec(raw, "ROLLBACK", ignored);
-            return nullptr;
-        }
-    }
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return db;
-}
+constexpr OwnDatabaseKind STORE_KIND{APPLICATION_ID, SCHEMA_VERSION, "store", "prefs", CREATE_TABLE};
 
 }  // namespace
 
@@ -200,14 +80,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     std::string error;
     DbPtr db;
     bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-    if (exists) {
-        std::uintmax_t size = std::filesystem::file_size(file, ec);
-        if (!ec && size > 0 && !HasDatabaseHeader(file)) {
-            error = "it is not a database file";
-        } else {
-            db = Connect(file, false, error);
-        }
-    }
+    if (exists) db = OpenOwnDatabase(file, STORE_KIND, false, error);
     if (exists && !db) {
         std::optional<std::filesystem::path> aside = MoveDamagedFileAside(file);
         if (!aside) {
@@ -217,9 +90,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
         }
         Log("preference store: " + file.string() + " is not a usable store (" + error +
             "); moved it to " + aside->string() + " and starting with an empty store");
-        error.clear();
     }
-    if (!db) db = Connect(file, true, error);
+    if (!db) db = OpenOwnDatabase(file, STORE_KIND, true, error);
     if (!db) {
         Log("preference store: cannot create a store at " + file.string() + ": " + error +
             "; nothing will be saved");

@@ -2,14 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include "platform/core/log.h"
 #include "platform/store/damaged_file.h"
+#include "platform/store/own_database.h"
 
 namespace mj {
 namespace {
@@ -30,13 +29,6 @@ constexpr const char* UPSERT_BEST =
 constexpr const char* SELECT_ONE = "SELECT value FROM scores WHERE board = ?1 AND user = ?2";
 constexpr const char* SELECT_USER =
     "SELECT board, value FROM scores WHERE user = ?1 ORDER BY board";
-
-constexpr int BUSY_TIMEOUT_MS = 500;
-
-std::string ErrorOf(sqlite3* db) {
-    return std::string(sqlite3_errmsg(db)) + " (code " +
-           std::to_string(sqlite3_extended_errcode(db)) + ")";
-}
 
 // One prepared statement, finalized when it goes out of scope.
 class Statement {
@@ -67,80 +59,12 @@ class Statement {
     sqlite3_stmt* stmt = nullptr;
 };
 
-// The first column of the first row, "" when there is none; none on error.
-std::optional<std::string> Scalar(sqlite3* db, const char* sql) {
-    Statement s(db, sql);
-    int rc = s.Step();
-    if (rc == SQLITE_ROW) return s.Text(0);
-    if (rc == SQLITE_DONE) return std::string();
-    return std::nullopt;
-}
-
-// SQLite would open a file of any content and may rewrite a "-shm" beside it,
-// so anything without a database header is turned away before SQLite sees it.
-bool LooksLikeDatabase(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::file_size(file, ec) == 0 || ec) return true;  // empty: fresh
-    static const char MAGIC[16] = "SQLite format 3";
-    char head[sizeof MAGIC] = {};
-    std::ifstream in(file, std::ios::binary);
-    in.read(head, sizeof head);
-    return in.gcount() == sizeof head && std::memcmp(head, MAGIC, sizeof MAGIC) == 0;
-}
+constexpr OwnDatabaseKind BOARD_KIND{APPLICATION_ID, SCHEMA_VERSION, "board file", "scores",
+                                     CREATE_TABLE};
 
 // Opens file as a board file of ours, making one in an empty or missing file.
-// On failure returns none and says why.
 sqlite3* Connect(const std::filesystem::path& file, std::string& why) {
-    if (!LooksLikeDatabase(file)) {
-        why = "it is not a database file";
-        return nullptr;
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        why = db != nullptr ? ErrorOf(db) : "out of memory";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-    auto fail = [&](std::string reason) -> sqlite3* {
-        why = std::move(reason);
-        sqlite3_close(db);
-        return nullptr;
-    };
-    auto check = Scalar(db, "PRAGMA quick_check");
-    if (!check) return fail(ErrorOf(db));
-    if (*check != "ok") return fail("integrity check failed: " + *check);
-    auto appId = Scalar(db, "PRAGMA application_id");
-    auto version = Scalar(db, "PRAGMA user_version");
-    auto tables = Scalar(db, "SELECT count(*) FROM sqlite_schema");
-    auto tableSql =
-        Scalar(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'scores'");
-    if (!appId || !version || !tables || !tableSql) return fail(ErrorOf(db));
-
-    bool blank = *appId == "0" && *version == "0" && *tables == "0";
-    if (!blank) {
-        if (*appId != std::to_string(APPLICATION_ID))
-            return fail("it holds another program's data, application id " + *appId);
-        if (*version != std::to_string(SCHEMA_VERSION))
-            return fail("unknown board file version " + *version);
-        if (*tableSql != CREATE_TABLE) return fail("its scores table has other columns");
-    }
-    if (Scalar(db, "PRAGMA journal_mode = WAL").value_or("") != "wal")
-        return fail("write-ahead logging is not available");
-    if (!Scalar(db, "PRAGMA synchronous = FULL")) return fail(ErrorOf(db));
-    if (blank) {
-        std::string init = std::string("BEGIN IMMEDIATE; ") + CREATE_TABLE +
-                           "; PRAGMA application_id = " + std::to_string(APPLICATION_ID) +
-                           "; PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + "; COMMIT";
-        char* message = nullptr;
-        if (sqlite3_exec(db, init.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string reason = message != nullptr ? message : ErrorOf(db);
-            sqlite3_free(message);
-            return fail(reason);
-        }
-    }
-    return db;
+    return OpenOwnDatabase(file, BOARD_KIND, true, why).release();
 }
 
 }  // namespace
