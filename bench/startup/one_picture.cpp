@@ -7,19 +7,17 @@
 //
 // The linked program is kept beside the executable ("one_picture.program")
 // and loaded from there on later runs, as the game keeps its own, so warm
-// runs compare like with like. MOJITOSS_EXIT_AFTER_FIRST_FRAME=1 and
-// MOJITOSS_RUN_SECONDS=S work as in bare_gl.cpp.
-#include <SDL.h>
-#include <epoxy/gl.h>
-
+// runs compare like with like. The window and the frame loop are the bare
+// program's (bare_window.h).
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "bare_window.h"
 
 namespace {
 
@@ -94,24 +92,8 @@ GLuint BuildProgram(const std::string& cacheFile) {
 
 int main(int, char** argv) {
     const auto start = std::chrono::steady_clock::now();
-    const char* exitFlag = std::getenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME");
-    const bool exitAfterFirst = exitFlag && std::strcmp(exitFlag, "1") == 0;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "one picture: SDL video: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("one picture", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 640, 960, SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "one picture: no GL context: %s\n", SDL_GetError());
-        return 1;
-    }
+    bench::BareWindow w = bench::OpenBareWindow("one picture");
+    if (!w.context) return 1;
     const GLuint program = BuildProgram(std::string(argv[0]) + ".program");
     if (!program) return 1;
 
@@ -148,37 +130,11 @@ int main(int, char** argv) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    const char* runFor = std::getenv("MOJITOSS_RUN_SECONDS");
-    const double runSeconds = runFor ? std::atof(runFor) : 0.0;
-    bool first = true;
-    for (bool running = true; running;) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) running = false;
-        glClearColor(0.1f, 0.3f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        SDL_GL_SwapWindow(window);
-        if (runSeconds > 0) {
-            glFinish();
-            const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;
-            if (ran.count() >= runSeconds) running = false;
-        }
-        if (first) {
-            const std::chrono::duration<double, std::milli> ms =
-                std::chrono::steady_clock::now() - start;
-            std::fprintf(stderr, "one picture: first frame presented %.1f ms after main\n",
-                         ms.count());
-            first = false;
-            if (exitAfterFirst) running = false;
-        }
-    }
+    bench::RunFrames("one picture", w, start, [] { glDrawArrays(GL_TRIANGLES, 0, 6); });
     glDeleteTextures(1, &texture);
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &array);
     glDeleteProgram(program);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    bench::CloseBareWindow(w);
     return 0;
 }
