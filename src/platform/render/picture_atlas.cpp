@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/render/gl_context.h"
 
@@ -57,8 +58,10 @@ std::optional<PictureAtlas::Place> PictureAtlas::Put(const std::shared_ptr<Textu
     if (picture->WrapMode() != Texture::Wrap::ClampToEdge || w <= 0 || h <= 0 || w > LARGEST ||
         h > LARGEST || !LiveGlContext())
         return std::nullopt;
-    // Already drawn from a texture of its own: it stays there.
-    if (picture->IsDecoded() && picture->Pixels().empty()) return std::nullopt;
+    // No pixels: already drawn from a texture of its own (it stays there), or
+    // they do not decode (it draws as missing, as its own upload says).
+    const std::vector<uint8_t> pixels = picture->TakePixels();
+    if (pixels.empty()) return std::nullopt;
     Page* page = nullptr;
     std::optional<glm::ivec2> at;
     for (auto& p : pages_)
@@ -70,9 +73,6 @@ std::optional<PictureAtlas::Place> PictureAtlas::Put(const std::shared_ptr<Textu
         page = NewPage();
         at = page->packer.Place(w + 2, h + 2);
     }
-    if (!at) return std::nullopt;
-    const std::vector<uint8_t> pixels = picture->TakePixels();
-    if (pixels.empty()) return std::nullopt;  // its place is lost; it draws as missing
     Copy(page->texture, *at, w + 2, h + 2, WithBorder(pixels, w, h).data());
     ++page->pictures;
     const glm::vec4 uv = Interior(*at, w, h);
@@ -105,20 +105,14 @@ std::optional<glm::vec4> PictureAtlas::WhiteOn(unsigned page) const {
     return std::nullopt;
 }
 
-void PictureAtlas::Forget(std::unordered_map<const Texture*, Entry>::iterator entry) {
+PictureAtlas::Entries::iterator PictureAtlas::Forget(Entries::iterator entry) {
     --entry->second.page->pictures;
-    entries_.erase(entry);
+    return entries_.erase(entry);
 }
 
 void PictureAtlas::Sweep() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.picture.expired()) {
-            --it->second.page->pictures;
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.picture.expired() ? Forget(it) : std::next(it);
     const bool live = LiveGlContext() != 0;
     std::erase_if(pages_, [live](const std::unique_ptr<Page>& page) {
         if (page->pictures > 0) return false;

@@ -65,12 +65,14 @@ class PictureAtlas {
         glm::vec4 uv;
     };
 
+    using Entries = std::unordered_map<const Texture*, Entry>;
+
     Page* NewPage();
     std::optional<Place> Put(const std::shared_ptr<Texture>& picture);
-    void Forget(std::unordered_map<const Texture*, Entry>::iterator entry);
+    Entries::iterator Forget(Entries::iterator entry);
 
     std::vector<std::unique_ptr<Page>> pages_;
-    std::unordered_map<const Texture*, Entry> entries_;
+    Entries entries_;
 };
 
 }  // namespace mj
