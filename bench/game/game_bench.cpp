@@ -2,13 +2,13 @@
 // in progress, played by the bot (no trace, silent sound, the real engine,
 // physics and store).
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "harness/session.h"
-#include "play/game_manager.h"
 #include "platform/core/log.h"
+#include "play/game_manager.h"
 
 namespace {
 

@@ -155,11 +155,12 @@ int main(int argc, char** argv) {
         std::printf("run %d: first frame %.1f ms, exit %.1f ms, peak RSS %.1f MB\n", r + 1,
                     run.firstFrameMs, run.wallMs, run.peakRssKb / 1024.0);
     }
-    std::printf("%s: %d runs, first frame ms median %s; wall ms min %.1f median %.1f max %.1f; "
-                "peak RSS median %.1f MB\n",
-                command[0], runs,
-                first.empty() ? "(never reported)" : std::to_string(Median(first)).c_str(),
-                *std::min_element(wall.begin(), wall.end()), Median(wall),
-                *std::max_element(wall.begin(), wall.end()), Median(rss) / 1024.0);
+    std::printf(
+        "%s: %d runs, first frame ms median %s; wall ms min %.1f median %.1f max %.1f; "
+        "peak RSS median %.1f MB\n",
+        command[0], runs,
+        first.empty() ? "(never reported)" : std::to_string(Median(first)).c_str(),
+        *std::min_element(wall.begin(), wall.end()), Median(wall),
+        *std::max_element(wall.begin(), wall.end()), Median(rss) / 1024.0);
     return 0;
 }

@@ -8,7 +8,8 @@ void CS_LoadManager::OnCreate() {
     mj::Object* vh = engine.FindWithTag("ValueHolder");
     if (!vh) vh = engine.Instantiate(Pf_ValueHolder);
     gValueHolder = vh ? vh->Get<CS_ValueHolder>() : nullptr;
-    if (mj::Object* sm = engine.FindWithTag("SoundMachine")) gSoundMachine = sm->Get<CS_SoundMachine>();
+    if (mj::Object* sm = engine.FindWithTag("SoundMachine"))
+        gSoundMachine = sm->Get<CS_SoundMachine>();
 }
 
 void CS_LoadManager::OnFirstFrame() {

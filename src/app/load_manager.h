@@ -10,7 +10,7 @@ class CS_ValueHolder;
 class CS_SoundMachine;
 
 class CS_LoadManager : public mj::Component {
-public:
+  public:
     std::shared_ptr<mj::ObjectTemplate> Pf_ValueHolder;
     mj::Ref<CS_ValueHolder> gValueHolder;
     mj::Ref<CS_SoundMachine> gSoundMachine;

@@ -5,7 +5,7 @@
 #include "platform/core/engine.h"
 
 class MyCamera : public mj::Component {
-public:
+  public:
     void OnFirstFrame() override { SetAspectAndRect(); }
     void SetAspectAndRect();
 };

@@ -8,7 +8,7 @@
 class CS_ValueHolder;
 
 class CS_Platformer : public mj::Component {
-public:
+  public:
     std::string platform;
     mj::Ref<CS_ValueHolder> gValueHolder;
 

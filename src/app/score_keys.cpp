@@ -13,5 +13,9 @@ static std::string ComboSuffix(const ScoreCombination& c) {
            std::to_string(c.difficulty);
 }
 
-std::string HighScoreKey(const ScoreCombination& c) { return "highScore" + ComboSuffix(c); }
-std::string PlayCountKey(const ScoreCombination& c) { return "playCount" + ComboSuffix(c); }
+std::string HighScoreKey(const ScoreCombination& c) {
+    return "highScore" + ComboSuffix(c);
+}
+std::string PlayCountKey(const ScoreCombination& c) {
+    return "playCount" + ComboSuffix(c);
+}

@@ -13,8 +13,20 @@ struct ScoreCombination {
 };
 
 inline constexpr std::array<ScoreCombination, 14> SCORE_COMBINATIONS{{
-    {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 1, 0}, {0, 1, 1}, {0, 1, 2},
-    {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}, {1, 1, 0}, {1, 1, 1}, {1, 1, 2},
+    {0, 0, 0},
+    {0, 0, 1},
+    {0, 0, 2},
+    {0, 0, 3},
+    {0, 1, 0},
+    {0, 1, 1},
+    {0, 1, 2},
+    {1, 0, 0},
+    {1, 0, 1},
+    {1, 0, 2},
+    {1, 0, 3},
+    {1, 1, 0},
+    {1, 1, 1},
+    {1, 1, 2},
 }};
 
 // Position of a combination in SCORE_COMBINATIONS, or none when it does not exist.

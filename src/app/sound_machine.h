@@ -17,7 +17,7 @@ class AudioListener;
 class CS_ValueHolder;
 
 class CS_SoundMachine : public mj::Component {
-public:
+  public:
     using Clip = std::shared_ptr<mj::AudioClip>;
 
     std::shared_ptr<mj::ObjectTemplate> Pf_AudioSource_box;
@@ -48,7 +48,7 @@ public:
     void PlayVoice(const Clip& theAudioClip, float thePitch);
     void ToggleMute();
 
-private:
+  private:
     mj::AudioSource* Channel(const mj::Ref<mj::Object>& box) const;
     void StartBGMChannel(const Clip& clip);
 };

@@ -186,7 +186,9 @@ void CS_ValueHolder::SetPrefs(const std::string& theKey) {
     }
 }
 
-void CS_ValueHolder::SaveEverything() { SetPrefs("soundVolume"); }
+void CS_ValueHolder::SaveEverything() {
+    SetPrefs("soundVolume");
+}
 
 void CS_ValueHolder::AnalyseScreenInformation() {
     const float W = float(GetEngine().ScreenWidth());

@@ -27,7 +27,7 @@ class PreferenceStore;
 }
 
 class CS_ValueHolder : public mj::Component {
-public:
+  public:
     static constexpr float LOGICALWIDTH = 640.0f;
     static constexpr float LOGICALHEIGHT = 960.0f;
 
@@ -94,7 +94,7 @@ public:
     void RetrieveFixedRandom();
     void MakeFixedRandom(int theTableNum);
 
-private:
+  private:
     mj::PreferenceStore* Store() const;
     void LoadSettings();
     void LoadScores();

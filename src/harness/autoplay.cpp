@@ -1,10 +1,10 @@
 #include "harness/autoplay.h"
 
 #include "app/value_holder.h"
-#include "play/character.h"
-#include "play/game_manager.h"
 #include "platform/input/touch_input.h"
 #include "platform/scene/camera.h"
+#include "play/character.h"
+#include "play/game_manager.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ void Autoplay::BeforeFrame(mj::Engine& engine,
     };
 
     if (state != "play") {
-        if (phase_ != Phase::Idle) queue([](mj::TouchInput& in) { in.ScriptUp(mj::TouchInput::MOUSE_TOUCH_ID); });
+        if (phase_ != Phase::Idle)
+            queue([](mj::TouchInput& in) { in.ScriptUp(mj::TouchInput::MOUSE_TOUCH_ID); });
         phase_ = Phase::Idle;
         return;
     }
@@ -50,7 +51,9 @@ void Autoplay::BeforeFrame(mj::Engine& engine,
         case Phase::Idle: {
             if (!focus || focus->pMode != 0) return;
             glm::vec2 p = toScreen(focus->Position());
-            queue([p](mj::TouchInput& in) { in.ScriptDown(mj::TouchInput::MOUSE_TOUCH_ID, p.x, p.y); });
+            queue([p](mj::TouchInput& in) {
+                in.ScriptDown(mj::TouchInput::MOUSE_TOUCH_ID, p.x, p.y);
+            });
             phase_ = Phase::Pressed;
             dragStep_ = 0;
             return;
@@ -64,14 +67,17 @@ void Autoplay::BeforeFrame(mj::Engine& engine,
                 return;
             }
             const mj::Ref<mj::Object>* goals[] = {&gm->Goal_0, &gm->Goal_1, &gm->Goal_2};
-            mj::Object* goalObject =
-                (carried->pKind >= 0 && carried->pKind < 3) ? goals[carried->pKind]->Get() : nullptr;
+            mj::Object* goalObject = (carried->pKind >= 0 && carried->pKind < 3)
+                                         ? goals[carried->pKind]->Get()
+                                         : nullptr;
             if (!goalObject) return;
             glm::vec3 target = goalObject->GetTransform().WorldPosition();
             glm::vec3 dir = glm::normalize(glm::vec3(target.x, 0.0f, target.z));
             ++dragStep_;
             glm::vec2 p = toScreen(dir * (DRAG_STEP_UNITS * float(dragStep_)));
-            queue([p](mj::TouchInput& in) { in.ScriptMove(mj::TouchInput::MOUSE_TOUCH_ID, p.x, p.y); });
+            queue([p](mj::TouchInput& in) {
+                in.ScriptMove(mj::TouchInput::MOUSE_TOUCH_ID, p.x, p.y);
+            });
             phase_ = Phase::Dragging;
             return;
         }

@@ -15,13 +15,15 @@ class TouchInput;
 }  // namespace mj
 
 class Autoplay {
-public:
-    explicit Autoplay(std::optional<StartRequest> start) : start_(start.value_or(StartRequest{0, 0, 0})) {}
+  public:
+    explicit Autoplay(std::optional<StartRequest> start)
+        : start_(start.value_or(StartRequest{0, 0, 0})) {}
 
     // Called before each frame; gives the touches for that frame's input stage.
-    void BeforeFrame(mj::Engine& engine, const std::function<void(std::function<void(mj::TouchInput&)>)>& queue);
+    void BeforeFrame(mj::Engine& engine,
+                     const std::function<void(std::function<void(mj::TouchInput&)>)>& queue);
 
-private:
+  private:
     enum class Phase { Idle, Pressed, Dragging };
     StartRequest start_;
     Phase phase_ = Phase::Idle;

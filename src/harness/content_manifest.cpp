@@ -14,9 +14,11 @@ std::string ResourceKindOf(const std::string& manifestKind) {
     return manifestKind == "model" ? "mesh" : manifestKind;
 }
 
-std::variant<std::vector<ManifestEntry>, ManifestError> ReadManifest(const std::filesystem::path& dir) {
+std::variant<std::vector<ManifestEntry>, ManifestError> ReadManifest(
+    const std::filesystem::path& dir) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return ManifestError{"no manifest folder at " + dir.string()};
+    if (!std::filesystem::is_directory(dir, ec))
+        return ManifestError{"no manifest folder at " + dir.string()};
     std::vector<std::filesystem::path> files;
     for (auto& e : std::filesystem::directory_iterator(dir, ec))
         if (e.path().extension() == ".txt") files.push_back(e.path());

@@ -21,7 +21,8 @@ struct ManifestError {
 };
 
 // Reads every *.txt of a folder, in name order.
-std::variant<std::vector<ManifestEntry>, ManifestError> ReadManifest(const std::filesystem::path& dir);
+std::variant<std::vector<ManifestEntry>, ManifestError> ReadManifest(
+    const std::filesystem::path& dir);
 
 // The engine's resource kind for a manifest kind ("model" -> "mesh").
 std::string ResourceKindOf(const std::string& manifestKind);

@@ -5,8 +5,8 @@
 
 #include "app/value_holder.h"
 #include "harness/session.h"
-#include "play/game_manager.h"
 #include "platform/core/log.h"
+#include "play/game_manager.h"
 
 int RunGame(const RunOptions& options, const char* argv0) {
     Session session(options, argv0);

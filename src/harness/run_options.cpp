@@ -103,7 +103,8 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     if (!screen.empty() && !ParseSize(screen, o.screenW, o.screenH))
         return fail("--screen wants WxH, got: " + screen);
     if (!window.empty()) {
-        if (!ParseSize(window, o.windowW, o.windowH)) return fail("--window wants WxH, got: " + window);
+        if (!ParseSize(window, o.windowW, o.windowH))
+            return fail("--window wants WxH, got: " + window);
         if (screen.empty()) {
             o.screenW = o.windowW;
             o.screenH = o.windowH;

@@ -1,31 +1,28 @@
 #include "harness/session.h"
 
-#include "harness/autoplay.h"
-#include "harness/content_manifest.h"
+#include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <map>
 
 #include "app/value_holder.h"
-#include "play/game_manager.h"
+#include "harness/autoplay.h"
+#include "harness/content_manifest.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
-#include <SDL.h>
-
-#include <cstdlib>
-
 #include "platform/gui/gui.h"
+#include "platform/input/input_recorder.h"
+#include "platform/input/touch_input.h"
+#include "platform/input/touch_script.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_kinds.h"
 #include "platform/render/texture.h"
 #include "platform/render/window.h"
 #include "platform/scene/mesh_renderer.h"
-#include "platform/input/input_recorder.h"
-#include "platform/input/touch_input.h"
-#include "platform/input/touch_script.h"
-#include "platform/physics/physics_world.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/preference_store.h"
 #include "platform/system/desktop_services.h"
@@ -34,6 +31,7 @@
 #include "platform/system/seeded_random.h"
 #include "platform/system/system_clock.h"
 #include "platform/system/system_random.h"
+#include "play/game_manager.h"
 #include "scenes/game_content.h"
 #include "services/online_services.h"
 
@@ -62,8 +60,9 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     }
     engine_ = std::make_unique<mj::Engine>();
     engine_->SetScreenSize(options_.screenW, options_.screenH);
-    std::filesystem::path content =
-        options_.contentDir.empty() ? exeDir_ / "content" : std::filesystem::path(options_.contentDir);
+    std::filesystem::path content = options_.contentDir.empty()
+                                        ? exeDir_ / "content"
+                                        : std::filesystem::path(options_.contentDir);
     engine_->GetResources().SetContentRoot(content);
     mj::RegisterAudioKinds(engine_->GetResources());
     mj::RegisterRenderKinds(engine_->GetResources());
@@ -103,7 +102,8 @@ void Session::OpenServices() {
     if (!options_.clock.empty()) {
         auto fixed = mj::FixedClock::Parse(options_.clock);
         if (!fixed) {
-            std::fprintf(stderr, "--clock wants YYYY-MM-DDTHH:MM:SS, got: %s\n", options_.clock.c_str());
+            std::fprintf(stderr, "--clock wants YYYY-MM-DDTHH:MM:SS, got: %s\n",
+                         options_.clock.c_str());
             ok_ = false;
             return;
         }
@@ -149,7 +149,8 @@ void Session::OpenServices() {
     if (options_.headless)
         InstallAudio(mj::CreateAudioBackend(true));
     else
-        audioOpening_ = std::async(std::launch::async, [] { return mj::CreateAudioBackend(false); });
+        audioOpening_ =
+            std::async(std::launch::async, [] { return mj::CreateAudioBackend(false); });
     engine_->Stages().audio = [this](double dt) {
         if (audio_) audio_->Update(dt);
     };
@@ -167,7 +168,9 @@ void Session::OpenServices() {
     gui_ = std::make_unique<mj::Gui>();
     engine_->SetService<mj::Gui>(gui_.get());
     engine_->Stages().input = [this] { ReadInput(); };
-    engine_->Stages().guiBegin = [this] { gui_->BeginFrame(input_->GuiPointers(engine_->ScreenHeight())); };
+    engine_->Stages().guiBegin = [this] {
+        gui_->BeginFrame(input_->GuiPointers(engine_->ScreenHeight()));
+    };
     engine_->Stages().guiPass = [this] { gui_->BeginPass(); };
     engine_->Stages().guiEnd = [this] { gui_->EndFrame(); };
 
@@ -182,7 +185,8 @@ void Session::InstallAudio(std::unique_ptr<mj::AudioBackend> backend) {
     if (!trace_) return;
     audio_->SetAudioRecorder([this](const mj::AudioEvent& e) {
         if (e.op == "listener")
-            trace_->Event("listener", {{"volume", TraceWriter::Float(e.volume)}, {"paused", e.paused}});
+            trace_->Event("listener",
+                          {{"volume", TraceWriter::Float(e.volume)}, {"paused", e.paused}});
         else
             trace_->Event("sound", {{"channel", e.source},
                                     {"op", e.op},
@@ -193,7 +197,8 @@ void Session::InstallAudio(std::unique_ptr<mj::AudioBackend> backend) {
 }
 
 bool Session::LoadScript() {
-    const std::string& path = !options_.replayPath.empty() ? options_.replayPath : options_.scriptPath;
+    const std::string& path =
+        !options_.replayPath.empty() ? options_.replayPath : options_.scriptPath;
     if (!path.empty()) {
         auto parsed = mj::LoadTouchScript(path);
         if (auto* err = std::get_if<mj::ParseError>(&parsed)) {
@@ -203,7 +208,8 @@ bool Session::LoadScript() {
         script_ = std::make_unique<mj::TouchScript>(std::get<mj::TouchScript>(std::move(parsed)));
     }
     if (!options_.recordPath.empty()) {
-        recordFile_ = std::make_unique<std::ofstream>(options_.recordPath, std::ios::binary | std::ios::trunc);
+        recordFile_ = std::make_unique<std::ofstream>(options_.recordPath,
+                                                      std::ios::binary | std::ios::trunc);
         if (!*recordFile_) {
             std::fprintf(stderr, "cannot write the recording %s\n", options_.recordPath.c_str());
             return false;
@@ -247,7 +253,8 @@ void Session::Boot() {
             {"frames", options_.frames},
             {"dt", options_.dt},
             {"screen", std::to_string(options_.screenW) + "x" + std::to_string(options_.screenH)},
-            {"seed", options_.seed ? TraceWriter::Json(*options_.seed) : TraceWriter::Json(nullptr)},
+            {"seed",
+             options_.seed ? TraceWriter::Json(*options_.seed) : TraceWriter::Json(nullptr)},
             {"clock", options_.clock},
             {"script", options_.scriptPath},
             {"replay", options_.replayPath},
@@ -304,7 +311,8 @@ void Session::AfterFrame(long frame) {
 }
 
 void Session::StepFrame() {
-    if (autoplay_) autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
+    if (autoplay_)
+        autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
     ++frame_;
     if (trace_) trace_->SetFrame(frame_);
     engine_->RunFrame(options_.dt);
@@ -389,9 +397,8 @@ int Session::RunWindowed() {
             int ww, wh;
             SDL_GetWindowSize(window_->Handle(), &ww, &wh);
             glm::ivec2 d = window_->DrawableSize();
-            pendingInput_.push_back([ev, ww, wh, d](mj::TouchInput& in) {
-                in.HandleSdlEvent(ev, ww, wh, d.x, d.y);
-            });
+            pendingInput_.push_back(
+                [ev, ww, wh, d](mj::TouchInput& in) { in.HandleSdlEvent(ev, ww, wh, d.x, d.y); });
         }
         glm::ivec2 d = window_->DrawableSize();
         if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight())
@@ -404,14 +411,16 @@ int Session::RunWindowed() {
         // A counted run (screenshots, automation) steps the fixed frame time, so
         // frame N shows the same moment however fast the machine draws.
         if (options_.frames >= 0) dt = options_.dt;
-        if (autoplay_) autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
+        if (autoplay_)
+            autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
         ++frame_;
         if (trace_) trace_->SetFrame(frame_);
         engine_->RunFrame(dt);
         if (fixedClock_) fixedClock_->Advance(dt);
         AfterFrame(frame_);
         if (app_->QuitRequested()) quit = true;
-        if (runSeconds > 0 && double(SDL_GetPerformanceCounter() - runStart) / freq >= runSeconds) quit = true;
+        if (runSeconds > 0 && double(SDL_GetPerformanceCounter() - runStart) / freq >= runSeconds)
+            quit = true;
     }
     engine_->Stages().render = nullptr;
     engine_->Stages().present = nullptr;

@@ -3,11 +3,11 @@
 // (trace, touch script, recording, the --start shortcut). Built from the run
 // options; owns everything it makes, torn down in reverse order.
 #include <fstream>
-#include <future>
 #include <functional>
-#include <vector>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harness/run_options.h"
 #include "harness/trace_writer.h"
@@ -30,7 +30,7 @@ class IRenderer;
 }  // namespace mj
 
 class Session {
-public:
+  public:
     Session(const RunOptions& options, const char* argv0);
     ~Session();
     bool Ok() const { return ok_; }
@@ -42,7 +42,9 @@ public:
     long FrameNumber() const { return frame_; }
     // Hands touches to the next frame's input stage (the window's events and
     // tests use this; scripts go through --script).
-    void QueueInput(std::function<void(mj::TouchInput&)> feed) { pendingInput_.push_back(std::move(feed)); }
+    void QueueInput(std::function<void(mj::TouchInput&)> feed) {
+        pendingInput_.push_back(std::move(feed));
+    }
     void FlushTrace() {
         if (trace_) trace_->Flush();
     }
@@ -51,7 +53,7 @@ public:
 
     mj::Engine& GetEngine() { return *engine_; }
 
-private:
+  private:
     void OpenTrace();
     void OpenServices();
     void AfterFrame(long frame);

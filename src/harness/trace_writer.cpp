@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-TraceWriter::TraceWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
+TraceWriter::TraceWriter(const std::string& path)
+    : out_(path, std::ios::binary | std::ios::trunc) {}
 
 void TraceWriter::Event(const std::string& event, const Json& fields) {
     Json line = Json::object();

@@ -8,7 +8,7 @@
 #include <string>
 
 class TraceWriter {
-public:
+  public:
     using Json = nlohmann::ordered_json;
 
     // Opens the file for writing; on failure Ok() is false (the caller logs).
@@ -28,7 +28,7 @@ public:
     // 0.4f is written 0.4 and not 0.4000000059604645.
     static double Float(float value);
 
-private:
+  private:
     std::ofstream out_;
     long frame_ = 0;
 };

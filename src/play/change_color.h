@@ -7,7 +7,7 @@
 #include "platform/core/engine.h"
 
 class CS_ChangeColor : public mj::Component {
-public:
+  public:
     void OnFirstFrame() override { SetColor(100); }
     void SetColor(int theColor);
     // The colour of an index; any index outside the table is the default.

@@ -12,7 +12,7 @@ class MeshRenderer;
 class CS_GameManager;
 
 class CS_Clock : public mj::Component {
-public:
+  public:
     mj::Ref<mj::Object> Num_0, Num_1, Num_2, Num_3;
     mj::Ref<mj::Object> Text_0, Text_1;
     // The digit cells' own materials, in the order of Num_0..Num_3 (slot 0 of each renderer).

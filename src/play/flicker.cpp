@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "play/game_manager.h"
 #include "platform/anim/animation.h"
+#include "play/game_manager.h"
 
 void CS_Flicker::OnFirstFrame() {
-    if (mj::Object* gm = GetEngine().FindByName("gGameManager")) gGameManager = gm->Get<CS_GameManager>();
+    if (mj::Object* gm = GetEngine().FindByName("gGameManager"))
+        gGameManager = gm->Get<CS_GameManager>();
 }
 
 void CS_Flicker::OnFrame() {
@@ -18,7 +19,8 @@ void CS_Flicker::OnFrame() {
 }
 
 void CS_Flicker::Reset() {
-    if (mj::Object* ring = pFlicker.Get()) ring->GetTransform().localScale = glm::vec3(0.01f, 1.0f, 0.01f);
+    if (mj::Object* ring = pFlicker.Get())
+        ring->GetTransform().localScale = glm::vec3(0.01f, 1.0f, 0.01f);
 }
 
 void CS_Effect::OnFirstFrame() {

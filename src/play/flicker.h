@@ -6,7 +6,7 @@
 class CS_GameManager;
 
 class CS_Flicker : public mj::Component {
-public:
+  public:
     mj::Ref<mj::Object> pFlicker;
     mj::Ref<CS_GameManager> gGameManager;
 
@@ -17,7 +17,7 @@ public:
 };
 
 class CS_Effect : public mj::Component {
-public:
+  public:
     mj::Ref<mj::Object> pFlicker;
     mj::Ref<CS_GameManager> gGameManager;
 

@@ -6,15 +6,15 @@
 #include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
-#include "play/character.h"
-#include "play/clock.h"
-#include "prizes/prize_manager.h"
-#include "play/goal.h"
-#include "play/power_gage.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/system/random_source.h"
+#include "play/character.h"
+#include "play/clock.h"
+#include "play/goal.h"
+#include "play/power_gage.h"
+#include "prizes/prize_manager.h"
 #include "screens/display.h"
 
 std::function<void(const std::string&)>& CS_GameManager::StateObserver() {
@@ -26,10 +26,12 @@ void CS_GameManager::OnCreate() {
     mj::Engine& engine = GetEngine();
     if (mj::Object* o = engine.FindWithTag("ValueHolder")) gValueHolder = o->Get<CS_ValueHolder>();
     if (!gValueHolder) mj::Log("ゲームマネージャがバリューホルダを見つけられん!");
-    if (mj::Object* o = engine.FindWithTag("SoundMachine")) gSoundMachine = o->Get<CS_SoundMachine>();
+    if (mj::Object* o = engine.FindWithTag("SoundMachine"))
+        gSoundMachine = o->Get<CS_SoundMachine>();
     if (!gSoundMachine) mj::Log("ゲームマネージャがサウンドマシーンを見つけられん!");
     if (mj::Object* display = engine.Instantiate(Pf_Display)) gDisplay = display->Get<CS_Display>();
-    if (mj::Object* o = engine.FindByName("Pf_PrizeManager")) gPrizeManager = o->Get<CS_PrizeManager>();
+    if (mj::Object* o = engine.FindByName("Pf_PrizeManager"))
+        gPrizeManager = o->Get<CS_PrizeManager>();
     if (!gPrizeManager) mj::Log("ゲームマネージャがプライズマネージャを見つけられん!");
     InitGoals();
     SetEJ();
@@ -190,7 +192,8 @@ void CS_GameManager::EnterResult() {
             vh->SetPrefs(PlayCountKey(c));
         }
         if (mj::Object* p = GetEngine().FindWithTag("Platformer"))
-            if (auto* platformer = p->Get<CS_Platformer>()) platformer->SynchronizeHighScore(pScore);
+            if (auto* platformer = p->Get<CS_Platformer>())
+                platformer->SynchronizeHighScore(pScore);
     }
     if (auto* pm = gPrizeManager.Get()) pm->CheckResult();
     if (auto* sm = gSoundMachine.Get()) sm->PlayJingle(Jingle_result);
@@ -275,12 +278,36 @@ void CS_GameManager::StepPower(float dt) {
 
 void CS_GameManager::BuildMelodyData() {
     pMelodyData = {
-        {0, 1},          {1, 2},          {2, 0},          {0, 0, 1, 1},    {1, 1, 2, 2},
-        {2, 2, 0, 0},    {0, 0, 0, 1, 1, 1}, {1, 1, 1, 2, 2, 2}, {2, 2, 2, 0, 0, 0}, {0, 0, 1, 2, 2, 1},
-        {1, 1, 2, 0, 0, 2}, {2, 2, 0, 1, 1, 0}, {0, 0, 1, 2},  {0, 0, 2, 1},    {1, 1, 2, 0},
-        {1, 1, 0, 2},    {2, 2, 0, 1},    {2, 2, 1, 0},    {0, 0, 0, 1, 2}, {0, 0, 0, 2, 1},
-        {1, 1, 1, 2, 0}, {1, 1, 1, 0, 2}, {2, 2, 2, 0, 1}, {2, 2, 2, 1, 0}, {0, 1, 1, 2, 2, 2},
-        {0, 2, 2, 1, 1, 1}, {1, 2, 2, 0, 0, 0}, {1, 0, 0, 2, 2, 2}, {2, 0, 0, 1, 1, 1}, {2, 1, 1, 0, 0, 0},
+        {0, 1},
+        {1, 2},
+        {2, 0},
+        {0, 0, 1, 1},
+        {1, 1, 2, 2},
+        {2, 2, 0, 0},
+        {0, 0, 0, 1, 1, 1},
+        {1, 1, 1, 2, 2, 2},
+        {2, 2, 2, 0, 0, 0},
+        {0, 0, 1, 2, 2, 1},
+        {1, 1, 2, 0, 0, 2},
+        {2, 2, 0, 1, 1, 0},
+        {0, 0, 1, 2},
+        {0, 0, 2, 1},
+        {1, 1, 2, 0},
+        {1, 1, 0, 2},
+        {2, 2, 0, 1},
+        {2, 2, 1, 0},
+        {0, 0, 0, 1, 2},
+        {0, 0, 0, 2, 1},
+        {1, 1, 1, 2, 0},
+        {1, 1, 1, 0, 2},
+        {2, 2, 2, 0, 1},
+        {2, 2, 2, 1, 0},
+        {0, 1, 1, 2, 2, 2},
+        {0, 2, 2, 1, 1, 1},
+        {1, 2, 2, 0, 0, 0},
+        {1, 0, 0, 2, 2, 2},
+        {2, 0, 0, 1, 1, 1},
+        {2, 1, 1, 0, 0, 0},
     };
 }
 
@@ -325,8 +352,10 @@ void CS_GameManager::SetMoveTimer() {
     struct Range {
         float limit, range;
     };
-    static constexpr Range TYPE0_ENDLESS[] = {{0.4f, 2.6f}, {0.4f, 1.6f}, {0.4f, 0.6f}, {0.4f, 0.2f}};
-    static constexpr Range TYPE1_ENDLESS[] = {{0.5f, 2.5f}, {0.5f, 1.5f}, {0.5f, 1.0f}, {0.5f, 0.4f}};
+    static constexpr Range TYPE0_ENDLESS[] = {
+        {0.4f, 2.6f}, {0.4f, 1.6f}, {0.4f, 0.6f}, {0.4f, 0.2f}};
+    static constexpr Range TYPE1_ENDLESS[] = {
+        {0.5f, 2.5f}, {0.5f, 1.5f}, {0.5f, 1.0f}, {0.5f, 0.4f}};
     Range r;
     const bool typeA = pGameType == 0;
     if (pGameMode == 1) {

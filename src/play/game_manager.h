@@ -17,7 +17,7 @@
 namespace mj {
 class AudioClip;
 class Texture;
-}
+}  // namespace mj
 class CS_ValueHolder;
 class CS_SoundMachine;
 class CS_Display;
@@ -26,7 +26,7 @@ class CS_Character;
 class CS_Goal;
 
 class CS_GameManager : public mj::Component {
-public:
+  public:
     using Clip = std::shared_ptr<mj::AudioClip>;
 
     static constexpr int TIMER_0 = 10;
@@ -121,7 +121,7 @@ public:
     // A letter's trigger contact with a goal (delivery.cpp).
     void CharacterGoaled(CS_Character* theCS_Character, CS_Goal* theCS_Goal);
 
-private:
+  private:
     // The finger during "play": pick-up, carrying and release, then the
     // distance rule that brings the next letter (carrying.cpp).
     void StepInput();

@@ -1,10 +1,10 @@
 #include "play/goal.h"
 
-#include "play/game_manager.h"
 #include "platform/anim/animation.h"
 #include "platform/core/log.h"
 #include "platform/render/texture.h"
 #include "platform/scene/mesh_renderer.h"
+#include "play/game_manager.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ constexpr GoalClip GOAL_CLIPS[] = {
 }  // namespace
 
 void CS_Goal::OnFirstFrame() {
-    if (mj::Object* gm = GetEngine().FindByName("gGameManager")) gGameManager = gm->Get<CS_GameManager>();
+    if (mj::Object* gm = GetEngine().FindByName("gGameManager"))
+        gGameManager = gm->Get<CS_GameManager>();
     if (mj::Object* s = shadow.Get()) s->GetTransform().localScale = glm::vec3(1.0f);
 }
 
@@ -81,7 +82,9 @@ void CS_Goal_Graphic::EndOK() {
     if (auto* anim = GetObject().Get<mj::Animation>()) anim->CrossFade("Ac_goal_dance", 0.1);
 }
 
-void CS_Goal_Graphic::EndStuck() { EndOK(); }
+void CS_Goal_Graphic::EndStuck() {
+    EndOK();
+}
 
 bool CS_Goal_Graphic::OnAnimationEvent(std::string_view operation) {
     if (operation == "EndOK") {

@@ -15,7 +15,7 @@ class Texture;
 class CS_GameManager;
 
 class CS_Goal : public mj::Component {
-public:
+  public:
     std::shared_ptr<mj::ObjectTemplate> Pf_goal0, Pf_goal1, Pf_goal2;
     mj::Ref<mj::Object> shadow;
     int pKind = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class CS_Goal_Graphic : public mj::Component, public mj::AnimationEventReceiver {
-public:
+  public:
     std::shared_ptr<mj::Texture> texture_0, texture_1;  // scene data; nothing reads them
 
     void SetAnimation(std::string_view theAnimation);

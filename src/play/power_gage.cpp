@@ -25,7 +25,8 @@ void CS_PowerGage::Init() {
 
 void CS_PowerGage::SetPower(float thePower) {
     if (mj::Object* b = bit.Get())
-        b->GetTransform().localPosition = glm::vec3(0.0f, pBitBottom + thePower / 100.0f * pRange, 0.0f);
+        b->GetTransform().localPosition =
+            glm::vec3(0.0f, pBitBottom + thePower / 100.0f * pRange, 0.0f);
 }
 
 void CS_PowerGage::SetLevel(int theLevel) {

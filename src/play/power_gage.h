@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 
 class CS_PowerGage : public mj::Component {
-public:
+  public:
     static constexpr int BOTTOM = -1;
     static constexpr int TOP = 6;
     static constexpr float BIT_HALFHEIGHT = 0.25f;
@@ -30,7 +30,7 @@ public:
 };
 
 class CS_PowerGage_top : public mj::Component, public mj::AnimationEventReceiver {
-public:
+  public:
     mj::Ref<mj::Object> pParent;
 
     void OnFirstFrame() override;

@@ -4,12 +4,12 @@
 
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/render/texture.h"
 #include "play/change_color.h"
 #include "play/game_manager.h"
 #include "play/goal.h"
 #include "screens/display.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/render/texture.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ void CS_GameManager::SetEJ() {
     auto& res = GetEngine().GetResources();
     CS_ValueHolder* vh = gValueHolder.Get();
     const int language = vh ? vh->language : -1;
-    const LanguageAssets* assets = (language == 0 || language == 1) ? &LANGUAGE_ASSETS[language] : nullptr;
+    const LanguageAssets* assets =
+        (language == 0 || language == 1) ? &LANGUAGE_ASSETS[language] : nullptr;
 
     Pf_Chara_0 = Pf_Chara_1 = Pf_Chara_2 = nullptr;
     if (assets) {

@@ -12,7 +12,7 @@ struct PrizeRecord {
     int gameType = 0;
     int gameMode = 0;
     int gameDifficulty = 0;
-    int value0 = 0;  // threshold of the winning condition
+    int value0 = 0;            // threshold of the winning condition
     std::string templatePath;  // under "Pf/"
     std::string texturePath;   // under "Texture/"; "" keeps the template's own
     std::string game;          // category

@@ -47,7 +47,8 @@ void RegisterDisplayTemplate(mj::Engine& engine) {
         const auto& fields = CS_FloatingMessage::TemplatePictures();
         if (pictures->empty())
             for (auto& entry : fields)
-                pictures->push_back(LoadSceneAsset<mj::Picture>(e, std::string("GUI/common/") + entry.first));
+                pictures->push_back(
+                    LoadSceneAsset<mj::Picture>(e, std::string("GUI/common/") + entry.first));
         mj::Object& o = e.CreateObject("Pf_FloatingMessage");
         auto& m = o.AddComponent<CS_FloatingMessage>();
         size_t i = 0;

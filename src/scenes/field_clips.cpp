@@ -6,12 +6,19 @@
 
 namespace {
 
-glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
-glm::quat Roll(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)); }
-glm::quat Pitch(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+glm::quat Yaw(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+}
+glm::quat Roll(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
+}
+glm::quat Pitch(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+}
 
 // A pose held by the rig: the cross-fade into it is the movement.
-std::shared_ptr<const mj::AnimationClip> Pose(const char* name, glm::vec3 position, glm::quat rotation) {
+std::shared_ptr<const mj::AnimationClip> Pose(const char* name, glm::vec3 position,
+                                              glm::quat rotation) {
     return mj::ClipBuilder(name, 0.0)
         .Once()
         .Position("", {{0, position}})
@@ -45,7 +52,9 @@ std::vector<std::shared_ptr<const mj::AnimationClip>> GoalClips() {
             .Build(),
         mj::ClipBuilder("Ac_goal_dance", 0.8)
             .Loop()
-            .Position("", {{0, rest}, {0.2, {0, 0.35f, 0}}, {0.4, rest}, {0.6, {0, 0.35f, 0}}, {0.8, rest}})
+            .Position(
+                "",
+                {{0, rest}, {0.2, {0, 0.35f, 0}}, {0.4, rest}, {0.6, {0, 0.35f, 0}}, {0.8, rest}})
             .Rotation("", {{0, Roll(-6)}, {0.4, Roll(6)}, {0.8, Roll(-6)}})
             .Build(),
         mj::ClipBuilder("Ac_goal_ok", 0.5)
@@ -56,8 +65,13 @@ std::vector<std::shared_ptr<const mj::AnimationClip>> GoalClips() {
             .Build(),
         mj::ClipBuilder("Ac_goal_stuck", 1.0)
             .Once()
-            .Position("", {{0, rest}, {0.1, {0.3f, 0, 0}}, {0.2, {-0.3f, 0, 0}}, {0.3, {0.3f, 0, 0}},
-                           {0.4, {-0.3f, 0, 0}}, {0.5, rest}, {1.0, rest}})
+            .Position("", {{0, rest},
+                           {0.1, {0.3f, 0, 0}},
+                           {0.2, {-0.3f, 0, 0}},
+                           {0.3, {0.3f, 0, 0}},
+                           {0.4, {-0.3f, 0, 0}},
+                           {0.5, rest},
+                           {1.0, rest}})
             .Rotation("", {{0, still}})
             .Event(1.0, "EndStuck")
             .Build(),

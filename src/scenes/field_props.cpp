@@ -1,14 +1,14 @@
 // The field's instruments: the clock, the power gauge, the move-timer ring
 // and the level-up burst, placed where the camera sees them.
-#include "play/clock.h"
-#include "play/flicker.h"
-#include "play/game_manager.h"
-#include "play/power_gage.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip_builder.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 #include "platform/scene/mesh_renderer.h"
+#include "play/clock.h"
+#include "play/flicker.h"
+#include "play/game_manager.h"
+#include "play/power_gage.h"
 #include "scenes/asset_loading.h"
 #include "scenes/scene_parts.h"
 
@@ -23,7 +23,9 @@ mj::Object& Model(mj::Engine& e, const std::string& name, const char* path, mj::
     return o;
 }
 
-glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+glm::quat Yaw(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+}
 
 void BuildClock(mj::Engine& e, CS_GameManager& gm) {
     mj::Object& clock = Model(e, "Clock", "models/clock/body", nullptr, {0.0f, 2.6f, 11.5f});
@@ -32,13 +34,15 @@ void BuildClock(mj::Engine& e, CS_GameManager& gm) {
     const float cellX[] = {-1.43f, -0.23f, 0.60f, 1.43f};  // Num_0 (tenths) .. Num_3 (hundreds)
     mj::Ref<mj::Object>* cells[] = {&cs.Num_0, &cs.Num_1, &cs.Num_2, &cs.Num_3};
     for (int i = 0; i < 4; ++i)
-        *cells[i] = &Model(e, "Num_" + std::to_string(i), "models/clock/digit", &clock, {cellX[i], -0.25f, -0.16f});
+        *cells[i] = &Model(e, "Num_" + std::to_string(i), "models/clock/digit", &clock,
+                           {cellX[i], -0.25f, -0.16f});
     mj::Object& text0 = e.CreateObject("Text_0");
     mj::Object& text1 = e.CreateObject("Text_1");
     text0.GetTransform().SetParent(&clock, false);
     text1.GetTransform().SetParent(&clock, false);
     Model(e, "Label_endless", "models/clock/label", &text0, {0.0f, 0.62f, -0.16f});
-    mj::Object& timed = Model(e, "Label_timed", "models/clock/label", &text1, {0.0f, 0.62f, -0.16f});
+    mj::Object& timed =
+        Model(e, "Label_timed", "models/clock/label", &text1, {0.0f, 0.62f, -0.16f});
     if (auto tex = LoadSceneAsset<mj::Texture>(e, "Texture/clock_label_1"))
         for (auto& m : timed.Get<mj::MeshRenderer>()->Materials()) m.mainTexture = tex;
     cs.Text_0 = &text0;
@@ -85,11 +89,12 @@ void BuildRingAndBurst(mj::Engine& e, CS_GameManager& gm) {
     effect.GetTransform().localPosition = {6.6f, 2.5f, 8.0f};
     Model(e, "Burst", "models/effect/levelup", &effect, {0.0f, 0.0f, 0.0f});
     auto& anim = effect.AddComponent<mj::Animation>();
-    anim.AddClip(mj::ClipBuilder("Ac_effect_0", 0.8)
-                     .Scale("Burst", {{0, glm::vec3(0.2f)}, {0.3, glm::vec3(1.3f)}, {0.8, glm::vec3(0.0f)}})
-                     .Rotation("Burst", {{0, glm::quat(1, 0, 0, 0)},
-                                         {0.8, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1))}})
-                     .Build());
+    anim.AddClip(
+        mj::ClipBuilder("Ac_effect_0", 0.8)
+            .Scale("Burst", {{0, glm::vec3(0.2f)}, {0.3, glm::vec3(1.3f)}, {0.8, glm::vec3(0.0f)}})
+            .Rotation("Burst", {{0, glm::quat(1, 0, 0, 0)},
+                                {0.8, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1))}})
+            .Build());
     effect.AddComponent<CS_Effect>();
     gm.Effect_0 = &effect;
 }

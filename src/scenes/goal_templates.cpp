@@ -1,8 +1,8 @@
 // The goal graphics: one basket per kind, with the goals' clips.
-#include "play/goal.h"
 #include "platform/anim/animation.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/mesh_renderer.h"
+#include "play/goal.h"
 #include "scenes/asset_loading.h"
 #include "scenes/field_clips.h"
 #include "scenes/scene_parts.h"

@@ -1,17 +1,17 @@
 // The play scene: camera rig, field, and the game manager with its scene data.
 #include "app/my_camera.h"
-#include "play/change_color.h"
-#include "play/game_manager.h"
+#include "platform/anim/animation.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
+#include "play/change_color.h"
+#include "play/game_manager.h"
 #include "play/goal.h"
-#include "platform/anim/animation.h"
 #include "scenes/asset_loading.h"
 #include "scenes/field_clips.h"
 #include "scenes/prize_scene.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/physics/collider.h"
 #include "scenes/scene_parts.h"
 
 namespace {
@@ -74,12 +74,14 @@ void BuildScenePlay(mj::Engine& e) {
     for (int k = 0; k < 3; ++k) {
         mj::Object& goal = e.CreateObject("Goal_" + std::to_string(k));
         goal.GetTransform().localPosition = places[k].position;
-        goal.GetTransform().localRotation = glm::angleAxis(glm::radians(places[k].yawDeg), glm::vec3(0, 1, 0));
+        goal.GetTransform().localRotation =
+            glm::angleAxis(glm::radians(places[k].yawDeg), glm::vec3(0, 1, 0));
         auto& cs = goal.AddComponent<CS_Goal>();
         cs.Pf_goal0 = res.Load<mj::ObjectTemplate>("Pf/Goal/Pf_goal0");
         cs.Pf_goal1 = res.Load<mj::ObjectTemplate>("Pf/Goal/Pf_goal1");
         cs.Pf_goal2 = res.Load<mj::ObjectTemplate>("Pf/Goal/Pf_goal2");
-        mj::Object& shadow = model(("Goal_" + std::to_string(k) + "_shadow").c_str(), "models/goal/shadow");
+        mj::Object& shadow =
+            model(("Goal_" + std::to_string(k) + "_shadow").c_str(), "models/goal/shadow");
         shadow.GetTransform().SetParent(&goal, false);
         shadow.GetTransform().localPosition = {0.0f, -1.95f, 0.0f};
         cs.shadow = &shadow;

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "../game/game_fixture.h"
+#include "app/value_holder.h"
 #include "harness/content_manifest.h"
 #include "play/game_manager.h"
-#include "app/value_holder.h"
 
 class ManifestTest : public GameFixture {};
 
@@ -19,9 +19,10 @@ TEST_F(ManifestTest, EveryRequestedPathIsListed) {
 
     std::set<std::pair<std::string, std::string>> asked;
     auto record = [&] {
-        Engine().GetResources().SetRequestListener([&](std::string_view kind, std::string_view path, bool) {
-            asked.insert({std::string(kind), std::string(path)});
-        });
+        Engine().GetResources().SetRequestListener(
+            [&](std::string_view kind, std::string_view path, bool) {
+                asked.insert({std::string(kind), std::string(path)});
+            });
     };
     // Boot, then a whole game of each mode; what is loaded before the first
     // frame (boot) is covered by loading again in a second launch's frames.
@@ -34,11 +35,13 @@ TEST_F(ManifestTest, EveryRequestedPathIsListed) {
     GameManager().SetGameState("game_start");
     ASSERT_TRUE(RunUntilState("result", 60 * 16));
     ASSERT_FALSE(asked.empty());
-    for (auto& a : asked) EXPECT_TRUE(listed.count(a)) << "not in the manifest: " << a.first << " " << a.second;
+    for (auto& a : asked)
+        EXPECT_TRUE(listed.count(a)) << "not in the manifest: " << a.first << " " << a.second;
 }
 
 TEST(Manifest, MalformedLinesNameTheirLine) {
-    auto dir = std::filesystem::temp_directory_path() / ("mojitoss_manifest_" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("mojitoss_manifest_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     struct Case {
         const char* text;

@@ -28,8 +28,8 @@ struct PicgenRun {
 };
 
 PicgenRun Picgen(const fs::path& outDir, const std::vector<std::string>& sources) {
-    std::string command = std::string(PICGEN_PATH) + " build '" + outDir.string() + "' '" +
-                          PICTURES_MANIFEST + "'";
+    std::string command =
+        std::string(PICGEN_PATH) + " build '" + outDir.string() + "' '" + PICTURES_MANIFEST + "'";
     for (auto& s : sources) command += " '" + s + "'";
     command += " 2>&1";
     PicgenRun run{-1, ""};
@@ -50,7 +50,7 @@ std::map<std::string, std::vector<unsigned char>> Snapshot(const fs::path& dir) 
 }
 
 class Generator : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
                ("picgen_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +

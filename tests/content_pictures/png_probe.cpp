@@ -32,8 +32,8 @@ PngProbe ProbePng(const std::string& file) {
         pos += 12 + size_t(length);
     }
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w,
-                                                &h, &n, 4);
+    unsigned char* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) return probe;
     probe.pixels.assign(data, data + size_t(w) * h * 4);
     stbi_image_free(data);

@@ -3,8 +3,8 @@
 #include "app/platformer.h"
 #include "app/value_holder.h"
 #include "game_fixture.h"
-#include "play/game_manager.h"
 #include "platform/store/preference_store.h"
+#include "play/game_manager.h"
 
 class BootTest : public GameFixture {};
 

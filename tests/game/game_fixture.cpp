@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "app/value_holder.h"
-#include "play/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/input/touch_input.h"
 #include "platform/store/preference_store.h"
+#include "play/game_manager.h"
 
 void GameFixture::SetUp() {
     auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -54,16 +54,20 @@ bool GameFixture::RunUntilState(const std::string& state, long limit) {
     return false;
 }
 
-void GameFixture::EndRun() { session.reset(); }
+void GameFixture::EndRun() {
+    session.reset();
+}
 
 glm::vec2 GameFixture::LogicalToPixels(float lx, float ly) {
     auto& vh = ValueHolder();
-    return {vh.offsetX + lx * vh.Hi_w, float(Engine().ScreenHeight()) - (vh.offsetY + ly * vh.Hi_h)};
+    return {vh.offsetX + lx * vh.Hi_w,
+            float(Engine().ScreenHeight()) - (vh.offsetY + ly * vh.Hi_h)};
 }
 
 void GameFixture::Tap(float lx, float ly) {
     glm::vec2 p = LogicalToPixels(lx, ly);
-    session->QueueInput([p](mj::TouchInput& in) { in.ScriptDown(mj::TouchInput::MOUSE_TOUCH_ID, p.x, p.y); });
+    session->QueueInput(
+        [p](mj::TouchInput& in) { in.ScriptDown(mj::TouchInput::MOUSE_TOUCH_ID, p.x, p.y); });
     Frames(1);
     session->QueueInput([](mj::TouchInput& in) { in.ScriptUp(mj::TouchInput::MOUSE_TOUCH_ID); });
     Frames(2);

@@ -4,9 +4,8 @@
 // the stored values and the live components.
 #include <gtest/gtest.h>
 
-#include <glm/glm.hpp>
-
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,7 +20,7 @@ class PreferenceStore;
 }
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

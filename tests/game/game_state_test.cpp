@@ -2,11 +2,11 @@
 // and what "result" stores.
 #include "app/value_holder.h"
 #include "game_fixture.h"
-#include "play/game_manager.h"
 #include "platform/store/preference_store.h"
+#include "play/game_manager.h"
 
 class GameStateTest : public GameFixture {
-protected:
+  protected:
     // Seconds of game time at which each state was entered (from the trace).
     std::vector<std::pair<std::string, double>> StateTimes() {
         std::vector<std::pair<std::string, double>> out;
@@ -31,8 +31,8 @@ TEST_F(GameStateTest, EndlessGameWithoutTouchesRunsOutOfMoveTime) {
     auto times = StateTimes();
     std::vector<std::string> order;
     for (auto& [s, t] : times) order.push_back(s);
-    ASSERT_EQ(order, (std::vector<std::string>{"title_start", "title_root", "game_start", "count_down",
-                                               "play", "too_late", "result"}));
+    ASSERT_EQ(order, (std::vector<std::string>{"title_start", "title_root", "game_start",
+                                               "count_down", "play", "too_late", "result"}));
     auto at = [&](const std::string& s) {
         for (auto& [n, t] : times)
             if (n == s) return t;

@@ -4,7 +4,7 @@
 #include "play/game_manager.h"
 
 class MelodyTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         Launch();
@@ -60,9 +60,16 @@ TEST_F(MelodyTest, MoveTimeShrinksWithGameTime) {
         float gameTimer, expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 45, 1.7f}, {0, 0, 0, 90, 0.4f},  {0, 0, 0, 200, 0.4f}, {0, 0, 0, 0, 3.0f},
-        {1, 0, 2, 0, 1.5f},  {1, 0, 3, 90, 0.5f},  {0, 1, 2, 60, 0.4f + 1.6f * 30.0f / 90.0f},
-        {0, 1, 0, 0, 2.0f},  {0, 0, 7, 0, 0.0f},   {1, 0, 9, 0, 0.0f},
+        {0, 0, 0, 45, 1.7f},
+        {0, 0, 0, 90, 0.4f},
+        {0, 0, 0, 200, 0.4f},
+        {0, 0, 0, 0, 3.0f},
+        {1, 0, 2, 0, 1.5f},
+        {1, 0, 3, 90, 0.5f},
+        {0, 1, 2, 60, 0.4f + 1.6f * 30.0f / 90.0f},
+        {0, 1, 0, 0, 2.0f},
+        {0, 0, 7, 0, 0.0f},
+        {1, 0, 9, 0, 0.0f},
     };
     auto& gm = GameManager();
     for (auto& c : cases) {
@@ -71,7 +78,8 @@ TEST_F(MelodyTest, MoveTimeShrinksWithGameTime) {
         gm.pGameDifficulty = c.difficulty;
         gm.pGameTimer = c.gameTimer;
         gm.SetMoveTimer();
-        EXPECT_NEAR(gm.pMoveTimer, c.expected, 1e-5) << c.type << c.mode << c.difficulty << " " << c.gameTimer;
+        EXPECT_NEAR(gm.pMoveTimer, c.expected, 1e-5)
+            << c.type << c.mode << c.difficulty << " " << c.gameTimer;
         EXPECT_EQ(gm.pMoveTimer, gm.pMoveTimer_default);
     }
 }

@@ -19,7 +19,8 @@ TEST_F(MissingContentTest, EachMissingAssetIsLoggedAndTheGamePlaysOn) {
         std::string text = l["text"];
         if (text.rfind("missing ", 0) == 0) missing.insert(text);
     }
-    for (const char* expected : {"missing clip: snd/SE/SE_okay", "missing picture: GUI/common/Mask",
-                                 "missing mesh: models/goal/goal0", "missing mesh: models/field/ground"})
+    for (const char* expected :
+         {"missing clip: snd/SE/SE_okay", "missing picture: GUI/common/Mask",
+          "missing mesh: models/goal/goal0", "missing mesh: models/field/ground"})
         EXPECT_TRUE(missing.count(expected)) << expected;
 }

@@ -1,5 +1,6 @@
 // Packed local time stamps and play-day counting.
 #include "app/packed_time.h"
+
 #include "app/value_holder.h"
 #include "game_fixture.h"
 #include "platform/store/preference_store.h"
@@ -63,6 +64,7 @@ TEST_F(DayCountTest, OffLineStartOnlyGrows) {
     ValueHolder().OffLineStart();
     EXPECT_EQ(OpenStore()->GetInt("offLineStartTime", 0), 263541405);
     bool saved = false;
-    for (auto& l : Events("log")) saved |= l["text"].get<std::string>().rfind("SAVED TIME:", 0) == 0;
+    for (auto& l : Events("log"))
+        saved |= l["text"].get<std::string>().rfind("SAVED TIME:", 0) == 0;
     EXPECT_FALSE(saved);
 }

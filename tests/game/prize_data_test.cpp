@@ -39,7 +39,8 @@ TEST(PrizeTable, OwnershipRoundTripsAndToleratesOddStrings) {
         std::vector<int> owned;
     };
     const Case cases[] = {
-        {"", {}}, {"1", {0}}, {"0_1_2_1", {1, 3}}, {"1_x_1", {0, 2}}, {"01_1_-1", {0, 1}}, {"_1", {1}},
+        {"", {}},          {"1", {0}},          {"0_1_2_1", {1, 3}},
+        {"1_x_1", {0, 2}}, {"01_1_-1", {0, 1}}, {"_1", {1}},
     };
     for (auto& c : cases) {
         auto t = BuildPrizeTable();

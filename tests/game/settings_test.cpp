@@ -38,8 +38,8 @@ TEST_F(SettingsTest, UnknownKeysWriteNothing) {
     Launch();
     auto before = Events("prefs").size();
     auto& vh = ValueHolder();
-    for (const char* key : {"highScore_0_1_3", "offLineStartTime", "fixedRandom_0", "HighScore_0_0_0",
-                            "", "prize_own", "language "})
+    for (const char* key : {"highScore_0_1_3", "offLineStartTime", "fixedRandom_0",
+                            "HighScore_0_0_0", "", "prize_own", "language "})
         vh.SetPrefs(key);
     EXPECT_EQ(Events("prefs").size(), before);
 }
@@ -60,5 +60,6 @@ TEST_F(SettingsTest, OwnershipSurvivesALaunch) {
     ValueHolder().prizeTable[35].own = 1;
     ValueHolder().SetPrefs("prizeTable");
     Launch();
-    for (auto& p : ValueHolder().prizeTable) EXPECT_EQ(p.own, (p.index == 0 || p.index == 35) ? 1 : 0);
+    for (auto& p : ValueHolder().prizeTable)
+        EXPECT_EQ(p.own, (p.index == 0 || p.index == 35) ? 1 : 0);
 }

@@ -1,19 +1,21 @@
 // The sound machine's four channels and the settings they follow, read
 // through what the silent backend recorded.
 #include "app/sound_machine.h"
+
 #include "app/value_holder.h"
 #include "game_fixture.h"
-#include "play/game_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/audio_source.h"
+#include "play/game_manager.h"
 
 class SoundMachineTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
-        for (const char* p : {"snd/BGM/Jingle_title", "snd/BGM/BGM_floppark", "snd/BGM/BGM_wheelrush",
-                              "snd/SE/SE_countdown_0", "snd/SE/SE_countdown_1", "snd/SE/SE_die",
-                              "snd/BGM/Jingle_result", "snd/Voice_B/A_00"})
+        for (const char* p :
+             {"snd/BGM/Jingle_title", "snd/BGM/BGM_floppark", "snd/BGM/BGM_wheelrush",
+              "snd/SE/SE_countdown_0", "snd/SE/SE_countdown_1", "snd/SE/SE_die",
+              "snd/BGM/Jingle_result", "snd/Voice_B/A_00"})
             WriteClip(p);
         Launch();
         Frames(1);

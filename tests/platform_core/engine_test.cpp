@@ -1,11 +1,11 @@
 // The engine core's contracts: hook order, nested creation, references to
 // destroyed objects, deferred destruction and scene loads.
+#include "platform/core/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/core/engine.h"
 
 namespace mj {
 namespace {
@@ -14,11 +14,17 @@ std::vector<std::string> gCalls;
 
 // Records every hook call as "<label>.<hook>".
 class Probe : public Component {
-public:
+  public:
     explicit Probe(std::string label) : label_(std::move(label)) {}
-    void OnCreate() override { gCalls.push_back(label_ + ".create"); if (onCreate) onCreate(*this); }
+    void OnCreate() override {
+        gCalls.push_back(label_ + ".create");
+        if (onCreate) onCreate(*this);
+    }
     void OnFirstFrame() override { gCalls.push_back(label_ + ".first"); }
-    void OnFrame() override { gCalls.push_back(label_ + ".frame"); if (onFrame) onFrame(*this); }
+    void OnFrame() override {
+        gCalls.push_back(label_ + ".frame");
+        if (onFrame) onFrame(*this);
+    }
     void OnLateFrame() override { gCalls.push_back(label_ + ".late"); }
     void OnPhysicsStep() override { gCalls.push_back(label_ + ".physics"); }
     void OnGui() override { gCalls.push_back(label_ + ".gui"); }
@@ -26,12 +32,12 @@ public:
     std::function<void(Probe&)> onCreate;
     std::function<void(Probe&)> onFrame;
 
-private:
+  private:
     std::string label_;
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gCalls.clear(); }
     Engine engine;
 };
@@ -43,7 +49,8 @@ TEST_F(EngineTest, HooksRunInFrameOrder) {
     gCalls.clear();
     // 0.02 s: exactly one physics step.
     engine.RunFrame(0.02);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.first", "a.physics", "a.frame", "a.late", "a.gui"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"a.first", "a.physics", "a.frame", "a.late", "a.gui"}));
     gCalls.clear();
     // A 60 Hz frame carries 1/60 s: no step yet, the next frame has one.
     engine.RunFrame(1.0 / 60);
@@ -70,7 +77,8 @@ TEST_F(EngineTest, LongStallIsClampedToAFewSteps) {
     engine.RegisterScene("S", [](Engine& e) { e.CreateObject("a").AddComponent<Probe>("a"); });
     engine.LoadSceneNow("S");
     engine.RunFrame(10.0);
-    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "a.physics"), Engine::MAX_PHYSICS_STEPS_PER_FRAME);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "a.physics"),
+              Engine::MAX_PHYSICS_STEPS_PER_FRAME);
     gCalls.clear();
     engine.RunFrame(0.02);
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "a.physics"), 1);
@@ -144,7 +152,8 @@ TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndReplacesTheRest) {
         kid.GetTransform().SetParent(&keep);
         e.CreateObject("gone").AddComponent<Probe>("gone");
     });
-    engine.RegisterScene("B", [](Engine& e) { e.CreateObject("fresh").AddComponent<Probe>("fresh"); });
+    engine.RegisterScene("B",
+                         [](Engine& e) { e.CreateObject("fresh").AddComponent<Probe>("fresh"); });
     engine.LoadSceneNow("A");
     engine.RunFrame(0.01);
     gCalls.clear();

@@ -1,10 +1,10 @@
+#include "platform/core/log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/core/log.h"
 
 namespace mj {
 namespace {

@@ -13,7 +13,7 @@ struct TextAsset : Asset {
 };
 
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
                ("mj_res_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -63,7 +63,8 @@ TEST_F(ResourcesTest, MissingOrEscapingPathsGiveNone) {
 
 TEST(TemplatesAsResources, TemplatesLoadByPath) {
     Engine engine;
-    engine.Templates().Register("Pf/Thing", [](Engine& e) -> Object& { return e.CreateObject("thing"); });
+    engine.Templates().Register("Pf/Thing",
+                                [](Engine& e) -> Object& { return e.CreateObject("thing"); });
     auto t = engine.GetResources().Load<ObjectTemplate>("Pf/Thing");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Path(), "Pf/Thing");

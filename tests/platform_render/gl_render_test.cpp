@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 #include <string>
 
 #include "platform/core/log.h"

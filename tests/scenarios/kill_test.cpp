@@ -1,10 +1,10 @@
 // A player's saves survive the game being killed at any moment: runs of the
 // real executable are killed with SIGKILL at random points, and the store
 // must open every time and never lose a launch that was counted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,7 +34,8 @@ pid_t StartGame(const std::filesystem::path& data) {
 
 TEST(KilledGame, StoreAlwaysOpensAndKeepsEveryCountedLaunch) {
     mj::SetLogToStderr(false);
-    auto data = std::filesystem::temp_directory_path() / ("mojitoss_kill_" + std::to_string(::getpid()));
+    auto data =
+        std::filesystem::temp_directory_path() / ("mojitoss_kill_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delayMs(0, 40);

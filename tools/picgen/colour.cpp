@@ -29,7 +29,9 @@ Colour ParseColour(const std::string& text, const std::map<std::string, std::str
     std::string hex = body.size() > 1 ? body.substr(1) : "";
     if (body.empty() || body[0] != '#' || !IsHex(hex) || (hex.size() != 6 && hex.size() != 8))
         where.Fail("bad colour " + text);
-    auto byte = [&](size_t i) { return std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) / 255.0; };
+    auto byte = [&](size_t i) {
+        return std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) / 255.0;
+    };
     Colour c{byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 1.0};
     c.a *= alpha;
     return c;

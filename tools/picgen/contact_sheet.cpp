@@ -64,8 +64,8 @@ void WriteSheet(const std::string& file, std::vector<Tile>& tiles) {
         rowH = std::max(rowH, t.h);
     }
     double height = y + rowH + LABEL + GAP;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(SHEET_WIDTH),
-                                                        int(std::ceil(height)));
+    cairo_surface_t* sheet =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(SHEET_WIDTH), int(std::ceil(height)));
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.35, 0.37, 0.42);
     cairo_paint(cr);

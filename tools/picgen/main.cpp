@@ -22,7 +22,9 @@ using namespace picgen;
 
 namespace {
 
-const char* KindName(PictureKind k) { return k == PictureKind::Texture ? "texture" : "picture"; }
+const char* KindName(PictureKind k) {
+    return k == PictureKind::Texture ? "texture" : "picture";
+}
 
 // The sources must make what the manifest promises, nothing more or less.
 void CheckAgainstManifest(const Library& library, const std::vector<ManifestEntry>& manifest,

@@ -35,7 +35,7 @@ struct HowTexts {
 };
 
 class Loader {
-public:
+  public:
     Library library;
 
     void Read(const std::string& file) {
@@ -53,7 +53,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<Statement> statements_;
     double scale_ = 1;
     const Statement* block_ = nullptr;  // the open block's statement
@@ -180,7 +180,8 @@ private:
         }
         for (char lang : {'e', 'j'}) {
             std::string key(1, lang);
-            vars[std::string("how_") + lang] = Expand(how->second.Get(key), vars, lang, how->second);
+            vars[std::string("how_") + lang] =
+                Expand(how->second.Get(key), vars, lang, how->second);
         }
         return vars;
     }

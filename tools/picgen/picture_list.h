@@ -23,11 +23,11 @@ enum class PictureKind { Picture, Texture };
 struct PictureSpec {
     std::string path;  // resource path, no extension
     PictureKind kind = PictureKind::Picture;
-    char language = 0;     // 'e', 'j' or 0 for a picture of both languages
-    double width = 0;      // logical size; the picture's aspect
+    char language = 0;  // 'e', 'j' or 0 for a picture of both languages
+    double width = 0;   // logical size; the picture's aspect
     double height = 0;
-    double scale = 1;      // pixels per logical unit
-    Statement declared;    // the statement that made it, for messages
+    double scale = 1;    // pixels per logical unit
+    Statement declared;  // the statement that made it, for messages
     std::vector<Statement> ops;
     std::map<std::string, std::string> vars;
 };

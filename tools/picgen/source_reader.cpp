@@ -28,7 +28,9 @@ static double ToNumber(const Statement& s, const std::string& key, const std::st
     return v;
 }
 
-double Statement::Number(const std::string& key) const { return ToNumber(*this, key, Get(key)); }
+double Statement::Number(const std::string& key) const {
+    return ToNumber(*this, key, Get(key));
+}
 
 double Statement::NumberOr(const std::string& key, double fallback) const {
     return Has(key) ? Number(key) : fallback;
@@ -50,9 +52,8 @@ std::vector<double> Statement::Numbers(const std::string& key, size_t count) con
 // A comment starts with '#' followed by a blank or the end of the line, so that
 // colours like #ff8800 stay values.
 static bool CommentAt(const std::string& text, size_t pos) {
-    return text[pos] == '#' &&
-           (pos + 1 >= text.size() || text[pos + 1] == ' ' || text[pos + 1] == '\t' ||
-            text[pos + 1] == '\r');
+    return text[pos] == '#' && (pos + 1 >= text.size() || text[pos + 1] == ' ' ||
+                                text[pos + 1] == '\t' || text[pos + 1] == '\r');
 }
 
 // One token from `pos`: a bare run of non-blanks, or a quoted string; a key=value
@@ -101,8 +102,8 @@ bool ParseLine(const std::string& text, const std::string& file, int line, State
             continue;
         }
         size_t eq = text.find('=', start);
-        bool keyed = eq != std::string::npos && eq < pos && text[start] != '"' &&
-                     text.find('"', start) > eq;
+        bool keyed =
+            eq != std::string::npos && eq < pos && text[start] != '"' && text.find('"', start) > eq;
         if (keyed) {
             std::string key = token.substr(0, eq - start);
             if (key.empty()) out.Fail("'=' without a key");

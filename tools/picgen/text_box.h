@@ -15,9 +15,9 @@ namespace picgen {
 struct TextStyle {
     std::string family = "Noto Sans CJK JP";
     bool bold = true;
-    double size = 40;     // largest size tried, logical units
-    double minSize = 9;   // below this the text counts as not fitting
-    char align = 'c';     // 'l', 'c' or 'r'
+    double size = 40;    // largest size tried, logical units
+    double minSize = 9;  // below this the text counts as not fitting
+    char align = 'c';    // 'l', 'c' or 'r'
     bool wrap = true;
     double lineSpacing = 1.0;  // factor on the font's line height
     Colour fill{1, 1, 1, 1};
@@ -25,7 +25,7 @@ struct TextStyle {
     double outlineWidth = 0;
     Colour shadow{0, 0, 0, 0};  // drawn offset down by shadowOffset
     double shadowOffset = 0;
-    char language = 'e';        // shapes kana and kanji the Japanese way
+    char language = 'e';  // shapes kana and kanji the Japanese way
     // Exactly `size`, centred by the drawn glyphs rather than the line box: digits
     // of one set then share size and baseline, and fill their cells.
     bool fitInk = false;

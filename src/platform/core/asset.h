@@ -8,13 +8,13 @@
 namespace mj {
 
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     // The resource path the asset was loaded from ("" for one made in code).
     const std::string& Path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
 
-private:
+  private:
     std::string path_;
 };
 

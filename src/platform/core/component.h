@@ -17,7 +17,7 @@ class Object;
 class Collider;
 
 class Component {
-public:
+  public:
     Component() : life_(NewLifeToken()) {}
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -40,7 +40,7 @@ public:
     bool IsDestroyed() const { return !life_; }
     bool HasStarted() const { return started_; }
 
-private:
+  private:
     friend class Engine;
     friend class Object;
     Object* object_ = nullptr;

@@ -8,9 +8,9 @@
 namespace mj {
 
 Engine::Engine() {
-    resources_.RegisterGenerator("template", [this](std::string_view path) -> std::shared_ptr<Asset> {
-        return templates_.Find(path);
-    });
+    resources_.RegisterGenerator(
+        "template",
+        [this](std::string_view path) -> std::shared_ptr<Asset> { return templates_.Find(path); });
 }
 
 Engine::~Engine() {

@@ -40,7 +40,7 @@ struct FrameStages {
 };
 
 class Engine {
-public:
+  public:
     using SceneBuilder = std::function<void(Engine&)>;
     static constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 8;
 
@@ -115,7 +115,7 @@ public:
     // Visits every live object in creation order.
     void ForEachObject(const std::function<void(Object&)>& fn) const;
 
-private:
+  private:
     template <class Hook>
     void CallHook(Hook hook);
     void StartNewComponents();

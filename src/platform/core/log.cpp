@@ -61,7 +61,9 @@ void RemoveLogSink(int id) {
     }
 }
 
-void SetLogToStderr(bool enabled) { gToStderr = enabled; }
+void SetLogToStderr(bool enabled) {
+    gToStderr = enabled;
+}
 
 void LogFromWorker(std::string line) {
     std::lock_guard lock(gWorkerMutex);

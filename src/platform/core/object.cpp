@@ -39,15 +39,19 @@ glm::mat4 Transform::LocalMatrix() const {
 
 glm::mat4 Transform::WorldMatrix() const {
     glm::mat4 m = LocalMatrix();
-    for (Object* p = parent_; p; p = p->GetTransform().parent_) m = p->GetTransform().LocalMatrix() * m;
+    for (Object* p = parent_; p; p = p->GetTransform().parent_)
+        m = p->GetTransform().LocalMatrix() * m;
     return m;
 }
 
-glm::vec3 Transform::WorldPosition() const { return glm::vec3(WorldMatrix()[3]); }
+glm::vec3 Transform::WorldPosition() const {
+    return glm::vec3(WorldMatrix()[3]);
+}
 
 glm::quat Transform::WorldRotation() const {
     glm::quat q = localRotation;
-    for (Object* p = parent_; p; p = p->GetTransform().parent_) q = p->GetTransform().localRotation * q;
+    for (Object* p = parent_; p; p = p->GetTransform().parent_)
+        q = p->GetTransform().localRotation * q;
     return q;
 }
 

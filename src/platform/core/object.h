@@ -17,7 +17,7 @@ namespace mj {
 class Engine;
 
 class Object {
-public:
+  public:
     Object(Engine* engine, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -70,7 +70,7 @@ public:
     bool IsDestroyed() const { return !life_; }
     Engine& GetEngine() const { return *engine_; }
 
-private:
+  private:
     friend class Engine;
     void Attach(std::unique_ptr<Component> c);
 

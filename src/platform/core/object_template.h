@@ -18,7 +18,7 @@ class Engine;
 class Object;
 
 class ObjectTemplate : public Asset {
-public:
+  public:
     static constexpr const char* KIND = "template";
     // Creates the root object (with Engine::CreateObject) and whatever it
     // needs below it, and returns the root.
@@ -29,14 +29,14 @@ public:
     }
     Object& Build(Engine& engine) const { return builder_(engine); }
 
-private:
+  private:
     Builder builder_;
 };
 
 // Every template the program knows, by resource path. Filled once at start-up
 // by the game's scene data; read through Resources (kind "template").
 class TemplateRegistry {
-public:
+  public:
     void Register(const std::string& path, ObjectTemplate::Builder builder);
     std::shared_ptr<ObjectTemplate> Find(std::string_view path) const;
     bool Has(std::string_view path) const { return templates_.find(path) != templates_.end(); }
@@ -44,7 +44,7 @@ public:
         return templates_;
     }
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<ObjectTemplate>, std::less<>> templates_;
 };
 

@@ -10,11 +10,13 @@ namespace mj {
 // it, and every Ref holding a weak_ptr to it then reads as none.
 using LifeToken = std::shared_ptr<const char>;
 
-inline LifeToken NewLifeToken() { return std::make_shared<const char>(0); }
+inline LifeToken NewLifeToken() {
+    return std::make_shared<const char>(0);
+}
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     // T must offer Life() returning the LifeToken of the target.
@@ -36,7 +38,7 @@ public:
     }
     const std::weak_ptr<const char>& LifeWeak() const { return life_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<const char> life_;
 };

@@ -15,7 +15,9 @@ void Resources::RegisterGenerator(std::string kind, AssetGenerator generator) {
     kinds_[std::move(kind)] = Kind{{}, {}, std::move(generator)};
 }
 
-bool Resources::HasKind(std::string_view kind) const { return kinds_.find(kind) != kinds_.end(); }
+bool Resources::HasKind(std::string_view kind) const {
+    return kinds_.find(kind) != kinds_.end();
+}
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view kind,
                                                         std::string_view path) const {

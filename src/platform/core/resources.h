@@ -30,7 +30,7 @@ using ResourceRequestListener =
     std::function<void(std::string_view kind, std::string_view path, bool found)>;
 
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path contentRoot = {});
 
     void SetContentRoot(std::filesystem::path root) { root_ = std::move(root); }
@@ -61,11 +61,9 @@ public:
 
     size_t CachedCount() const { return cache_.size(); }
 
-    void SetRequestListener(ResourceRequestListener listener) {
-        listener_ = std::move(listener);
-    }
+    void SetRequestListener(ResourceRequestListener listener) { listener_ = std::move(listener); }
 
-private:
+  private:
     struct Kind {
         std::vector<std::string> extensions;
         AssetLoader loader;

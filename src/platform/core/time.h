@@ -10,7 +10,7 @@ struct FrameTime {
     double time = 0;               // scaled seconds since start
     double unscaledTime = 0;
     double timeScale = 1.0;
-    long frameCount = 0;           // frames completed before this one
+    long frameCount = 0;  // frames completed before this one
     static constexpr double FIXED_STEP = 0.02;
 };
 

@@ -11,7 +11,7 @@ namespace mj {
 class Object;
 
 class Transform {
-public:
+  public:
     explicit Transform(Object* owner) : owner_(owner) {}
 
     glm::vec3 localPosition{0.0f};
@@ -31,7 +31,7 @@ public:
     void SetWorldPosition(const glm::vec3& p);
     void SetWorldRotation(const glm::quat& q);
 
-private:
+  private:
     friend class Engine;
     Object* owner_;
     Object* parent_ = nullptr;

@@ -47,7 +47,8 @@ PictureAtlas::~PictureAtlas() {
 std::optional<PictureAtlas::Place> PictureAtlas::Find(const std::shared_ptr<Texture>& picture) {
     if (!picture) return std::nullopt;
     if (auto it = entries_.find(picture.get()); it != entries_.end()) {
-        if (it->second.picture.lock() == picture) return Place{it->second.page->texture, it->second.uv};
+        if (it->second.picture.lock() == picture)
+            return Place{it->second.page->texture, it->second.uv};
         Forget(it);  // a picture that is gone, and a new one at its address
     }
     return Put(picture);

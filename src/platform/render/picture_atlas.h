@@ -12,12 +12,11 @@
 // would. Pictures larger than LARGEST on a side, and textures that repeat,
 // keep textures of their own. A page whose pictures are all gone is deleted
 // by Sweep(). Needs the GL context it was made in; main thread only.
+#include <glm/vec4.hpp>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "platform/render/shelf_packer.h"
 #include "platform/render/texture.h"

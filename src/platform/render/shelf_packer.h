@@ -3,10 +3,9 @@
 // the first rectangle put on it, filled left to right; a new shelf opens above
 // the last when no open one suits. Nothing is ever taken out again: the atlas
 // that uses this throws a whole page away once none of its pictures is left.
+#include <glm/vec2.hpp>
 #include <optional>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace mj {
 

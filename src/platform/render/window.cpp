@@ -1,9 +1,9 @@
 #include "platform/render/window.h"
 
-#include <cstring>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
+
+#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/render/gl_context.h"

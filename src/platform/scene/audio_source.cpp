@@ -27,28 +27,36 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     if (AudioBackend* b = Backend()) b->SetClip(Id(), std::move(clip));
 }
 
-std::shared_ptr<AudioClip> AudioSource::Clip() const { return local_.clip; }
+std::shared_ptr<AudioClip> AudioSource::Clip() const {
+    return local_.clip;
+}
 
 void AudioSource::SetLoop(bool loop) {
     local_.loop = loop;
     if (AudioBackend* b = Backend()) b->SetLoop(Id(), loop);
 }
 
-bool AudioSource::Loop() const { return local_.loop; }
+bool AudioSource::Loop() const {
+    return local_.loop;
+}
 
 void AudioSource::SetVolume(float volume) {
     local_.volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
     if (AudioBackend* b = Backend()) b->SetVolume(Id(), volume);
 }
 
-float AudioSource::Volume() const { return local_.volume; }
+float AudioSource::Volume() const {
+    return local_.volume;
+}
 
 void AudioSource::SetPitch(float pitch) {
     if (pitch > 0) local_.pitch = pitch;
     if (AudioBackend* b = Backend()) b->SetPitch(Id(), pitch);
 }
 
-float AudioSource::Pitch() const { return local_.pitch; }
+float AudioSource::Pitch() const {
+    return local_.pitch;
+}
 
 void AudioSource::SetDopplerLevel(float level) {
     local_.dopplerLevel = level;

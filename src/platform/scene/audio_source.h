@@ -14,7 +14,7 @@
 namespace mj {
 
 class AudioSource : public Component {
-public:
+  public:
     std::string channelName;
 
     void OnDestroy() override;
@@ -35,7 +35,7 @@ public:
     void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
     bool IsPlaying() const;
 
-private:
+  private:
     AudioBackend* Backend() const { return GetEngine().GetService<AudioBackend>(); }
     AudioSourceId Id();
     AudioSourceId id_ = NO_AUDIO_SOURCE;
@@ -44,13 +44,13 @@ private:
 
 // The one listener: the output of the whole game.
 class AudioListener : public Component {
-public:
+  public:
     void SetVolume(float volume);
     float Volume() const;
     void SetPaused(bool paused);
     bool Paused() const;
 
-private:
+  private:
     AudioBackend* Backend() const { return GetEngine().GetService<AudioBackend>(); }
     float volume_ = 1.0f;
     bool paused_ = false;

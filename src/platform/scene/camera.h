@@ -11,7 +11,7 @@
 namespace mj {
 
 class Camera : public Component {
-public:
+  public:
     float fovYDeg = 60.0f;
     float nearZ = 0.3f;
     float farZ = 1000.0f;
@@ -22,7 +22,9 @@ public:
 
     // The projection as it stands, for a window of the engine's screen size.
     CameraParams Params() const;
-    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const { return WorldToScreen(Params(), world); }
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const {
+        return WorldToScreen(Params(), world);
+    }
     Ray ScreenPointToRay(const glm::vec2& pixelFromBottomLeft) const {
         return mj::ScreenPointToRay(Params(), pixelFromBottomLeft);
     }

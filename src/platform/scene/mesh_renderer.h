@@ -13,7 +13,7 @@
 namespace mj {
 
 class MeshRenderer : public Component, public AnimatedMaterialTarget {
-public:
+  public:
     void SetMesh(std::shared_ptr<Mesh> mesh);
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
     std::vector<Material>& Materials() { return materials_; }
@@ -22,7 +22,7 @@ public:
     // Animation clips move texture offsets (atlas cells) through this.
     void SetAnimatedTextureOffset(int materialSlot, const glm::vec2& offset) override;
 
-private:
+  private:
     std::shared_ptr<Mesh> mesh_;
     std::vector<Material> materials_;
 };

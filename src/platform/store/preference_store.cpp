@@ -53,7 +53,8 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
                       static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-constexpr OwnDatabaseKind STORE_KIND{APPLICATION_ID, SCHEMA_VERSION, "store", "prefs", CREATE_TABLE};
+constexpr OwnDatabaseKind STORE_KIND{APPLICATION_ID, SCHEMA_VERSION, "store", "prefs",
+                                     CREATE_TABLE};
 
 }  // namespace
 
