@@ -3,9 +3,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/packed_time.h"
 #include "app/platformer.h"
 #include "app/sound_machine.h"
+#include "data/packed_time.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/store/preference_store.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/score_keys.h"
+#include "data/fixed_random.h"
+#include "data/prize_table.h"
+#include "data/score_keys.h"
 #include "platform/core/engine.h"
-#include "prizes/fixed_random.h"
-#include "prizes/prize_table.h"
 
 class CS_Platformer;
 class CS_SoundMachine;

@@ -7,6 +7,7 @@
 #include "app/value_holder.h"
 #include "platform/system/random_source.h"
 #include "play/character.h"
+#include "play/effect.h"
 #include "play/flicker.h"
 #include "play/game_manager.h"
 #include "play/goal.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/anim/animation.h"
 #include "play/game_manager.h"
 
 void CS_Flicker::OnFirstFrame() {
@@ -21,14 +20,4 @@ void CS_Flicker::OnFrame() {
 void CS_Flicker::Reset() {
     if (mj::Object* ring = pFlicker.Get())
         ring->GetTransform().localScale = glm::vec3(0.01f, 1.0f, 0.01f);
-}
-
-void CS_Effect::OnFirstFrame() {
-    if (auto* anim = GetObject().Get<mj::Animation>()) anim->Stop();
-    for (mj::Object* c : GetObject().GetTransform().Children()) c->SetActive(false);
-}
-
-void CS_Effect::Show() {
-    for (mj::Object* c : GetObject().GetTransform().Children()) c->SetActive(true);
-    if (auto* anim = GetObject().Get<mj::Animation>()) anim->Play("Ac_effect_0");
 }

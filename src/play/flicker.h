@@ -1,6 +1,5 @@
 #pragma once
 // CS_Flicker: the move-timer ring, which grows as the move time runs out.
-// CS_Effect: a group of child objects shown with one clip (the level-up burst).
 #include "platform/core/engine.h"
 
 class CS_GameManager;
@@ -14,13 +13,4 @@ class CS_Flicker : public mj::Component {
     void OnFrame() override;
     void Reset();
     void GameInit() {}
-};
-
-class CS_Effect : public mj::Component {
-  public:
-    mj::Ref<mj::Object> pFlicker;
-    mj::Ref<CS_GameManager> gGameManager;
-
-    void OnFirstFrame() override;
-    void Show();
 };

@@ -7,7 +7,7 @@
 #include "app/value_holder.h"
 #include "platform/core/log.h"
 #include "platform/system/random_source.h"
-#include "play/flicker.h"
+#include "play/effect.h"
 #include "play/game_manager.h"
 #include "prizes/prize.h"
 #include "screens/display.h"

@@ -1,9 +1,9 @@
 // Templates of the four app-wide objects.
 #include "app/load_manager.h"
 #include "app/platformer.h"
-#include "app/score_keys.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
+#include "data/score_keys.h"
 #include "platform/render/texture.h"
 #include "platform/scene/audio_source.h"
 #include "scenes/asset_loading.h"

@@ -6,6 +6,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/mesh_renderer.h"
 #include "play/clock.h"
+#include "play/effect.h"
 #include "play/flicker.h"
 #include "play/game_manager.h"
 #include "play/power_gage.h"

@@ -4,7 +4,7 @@
 #include "platform/anim/clip_builder.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/mesh_renderer.h"
-#include "play/flicker.h"
+#include "play/effect.h"
 #include "prizes/prize_manager.h"
 #include "scenes/asset_loading.h"
 #include "scenes/prize_scene.h"

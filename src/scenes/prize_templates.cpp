@@ -3,11 +3,11 @@
 // in the record's texture after making it.
 #include <set>
 
+#include "data/prize_table.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/mesh_renderer.h"
 #include "play/change_texture.h"
 #include "prizes/prize.h"
-#include "prizes/prize_table.h"
 #include "scenes/asset_loading.h"
 #include "scenes/prize_scene.h"
 

@@ -1,4 +1,4 @@
-#include "prizes/fixed_random.h"
+#include "data/fixed_random.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/score_keys.h"
+#include "data/score_keys.h"
 
 std::optional<int> ScoreCombinationIndex(int type, int mode, int difficulty) {
     for (size_t i = 0; i < SCORE_COMBINATIONS.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "prizes/prize_table.h"
+#include "data/prize_table.h"
 
 #include <charconv>
 

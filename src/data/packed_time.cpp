@@ -1,4 +1,4 @@
-#include "app/packed_time.h"
+#include "data/packed_time.h"
 
 int PackTimeStamp(const mj::LocalTime& t) {
     return ((t.year % 100) * 1000 + t.dayOfYear) * 10000 + t.hour * 100 + t.minute;

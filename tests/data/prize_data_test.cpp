@@ -1,8 +1,8 @@
 // The prize ownership string and the fixed random sequences' stored form.
 #include <gtest/gtest.h>
 
-#include "prizes/fixed_random.h"
-#include "prizes/prize_table.h"
+#include "data/fixed_random.h"
+#include "data/prize_table.h"
 
 TEST(FixedRandom, StepsAndDigits) {
     EXPECT_EQ(FixedRandomStep(1.0f), 999);
