@@ -1,7 +1,5 @@
 #include "harness/session.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -323,112 +321,6 @@ void Session::StepFrame() {
 int Session::RunHeadless() {
     Boot();
     while (frame_ < options_.frames && !app_->QuitRequested()) StepFrame();
-    return 0;
-}
-
-void Session::WriteScreenshots(long frame) {
-    for (auto& shot : options_.screenshots)
-        if (shot.frame == frame && renderer_) renderer_->Screenshot(shot.file);
-}
-
-void Session::DrawGui() {
-    if (!renderer_) return;
-    for (const mj::DrawItem& item : gui_->DrawList()) {
-        auto picture = std::dynamic_pointer_cast<mj::Texture>(item.picture);
-        if (!picture) continue;
-        std::optional<mj::PixelRect> clip;
-        if (item.clip) clip = mj::PixelRect{item.clip->x, item.clip->y, item.clip->w, item.clip->h};
-        renderer_->DrawPicture(picture, {item.rect.x, item.rect.y, item.rect.w, item.rect.h}, clip,
-                               glm::vec4(1.0f));
-    }
-    renderer_->EndFrame();
-}
-
-int Session::RunWindowed() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        mj::Log(std::string("cannot start the video system: ") + SDL_GetError());
-        return 1;
-    }
-    mj::WindowConfig config;
-    config.width = options_.windowW;
-    config.height = options_.windowH;
-    config.fullscreen = options_.fullscreen;
-    // Screenshots and timed runs want every frame rendered, not paced.
-    config.vsync = options_.screenshots.empty() && options_.frames < 0;
-    window_ = mj::Window::Create(config);
-    if (!window_) return 1;
-    renderer_ = mj::Renderer::Create(*window_);
-    if (!renderer_) return 1;
-    glm::ivec2 size = window_->DrawableSize();
-    engine_->SetScreenSize(size.x, size.y);
-    engine_->Stages().render = [this] { mj::RenderScene(*engine_, *renderer_); };
-    auto guiEnd = engine_->Stages().guiEnd;
-    engine_->Stages().guiEnd = [this, guiEnd] {
-        guiEnd();
-        DrawGui();
-    };
-    const bool exitAfterFirst = std::getenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME") != nullptr;
-    // MOJITOSS_RUN_SECONDS: a benchmark's run of so many seconds of real time.
-    const char* runFor = std::getenv("MOJITOSS_RUN_SECONDS");
-    const double runSeconds = runFor ? std::atof(runFor) : 0.0;
-    const Uint64 runStart = SDL_GetPerformanceCounter();
-
-    bool quit = false;
-    // Every frame is shown as soon as it is drawn: frame 0, the load scene's,
-    // is on the screen while the play scene is being made.
-    bool announced = false;
-    engine_->Stages().present = [this, exitAfterFirst, runSeconds, &quit, &announced] {
-        WriteScreenshots(frame_);
-        window_->SwapBuffers();
-        if ((exitAfterFirst || runSeconds > 0) && !announced) {
-            std::fprintf(stderr, "first frame presented\n");
-            announced = true;
-            if (exitAfterFirst) quit = true;
-        }
-    };
-    if (audioOpening_.valid()) InstallAudio(audioOpening_.get());
-    Boot();
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = double(SDL_GetPerformanceFrequency());
-    while (!quit && (options_.frames < 0 || frame_ < options_.frames)) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) quit = true;
-            int ww, wh;
-            SDL_GetWindowSize(window_->Handle(), &ww, &wh);
-            glm::ivec2 d = window_->DrawableSize();
-            pendingInput_.push_back(
-                [ev, ww, wh, d](mj::TouchInput& in) { in.HandleSdlEvent(ev, ww, wh, d.x, d.y); });
-        }
-        glm::ivec2 d = window_->DrawableSize();
-        if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight())
-            engine_->SetScreenSize(d.x, d.y);
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / freq;
-        last = now;
-        // A long stall (a dragged window, a debugger) must not leap the game ahead.
-        if (dt > 0.1) dt = 0.1;
-        // A counted run (screenshots, automation) steps the fixed frame time, so
-        // frame N shows the same moment however fast the machine draws.
-        if (options_.frames >= 0) dt = options_.dt;
-        if (autoplay_)
-            autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
-        ++frame_;
-        if (trace_) trace_->SetFrame(frame_);
-        engine_->RunFrame(dt);
-        if (fixedClock_) fixedClock_->Advance(dt);
-        AfterFrame(frame_);
-        if (app_->QuitRequested()) quit = true;
-        if (runSeconds > 0 && double(SDL_GetPerformanceCounter() - runStart) / freq >= runSeconds)
-            quit = true;
-    }
-    engine_->Stages().render = nullptr;
-    engine_->Stages().present = nullptr;
-    engine_->Stages().guiEnd = guiEnd;
-    engine_.reset();
-    renderer_.reset();
-    window_.reset();
-    SDL_Quit();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // One run of the game: the engine, its services and the harness around it
 // (trace, touch script, recording, the --start shortcut). Built from the run
 // options; owns everything it makes, torn down in reverse order.
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -49,6 +50,12 @@ class Session {
         if (trace_) trace_->Flush();
     }
     int RunWindowed();
+    // The windowed run in its three steps, for a host that owns the frame
+    // loop: OpenWindow once (false: no window, nothing to step), WindowFrame
+    // once per frame until it returns false, then CloseWindow.
+    bool OpenWindow();
+    bool WindowFrame();
+    void CloseWindow();
     int CheckContent();
 
     mj::Engine& GetEngine() { return *engine_; }
@@ -91,6 +98,18 @@ class Session {
     std::unique_ptr<mj::Window> window_;
     std::unique_ptr<mj::IRenderer> renderer_;
     std::unique_ptr<mj::Engine> engine_;
+    // What the windowed frames keep between them.
+    struct WindowLoop {
+        std::function<void()> guiEnd;
+        bool quit = false;
+        // Set once a benchmark or a test waiting for the first frame is told.
+        bool announced = false;
+        double runSeconds = 0.0;
+        std::uint64_t runStart = 0;
+        std::uint64_t last = 0;
+        double freq = 1.0;
+    };
+    std::unique_ptr<WindowLoop> loop_;
     bool startApplied_ = false;
     long frame_ = 0;
 };
