@@ -56,15 +56,15 @@ void BM_FrameOfGameInProgress(benchmark::State& state) {
         session.StepFrame();
         mj::Object* obj = session.GetEngine().FindByName("gGameManager");
         gm = obj ? obj->Get<CS_GameManager>() : nullptr;
-        if (gm && gm->pGameState == "play") break;
+        if (gm && gm->pGameState == StateName(GameState::Play)) break;
     }
-    if (!gm || gm->pGameState != "play") {
+    if (!gm || gm->pGameState != StateName(GameState::Play)) {
         state.SkipWithError("the game did not reach play");
         return;
     }
     for (auto _ : state) session.StepFrame();
     state.counters["letters"] = gm->pMojiCount;
-    state.counters["state_is_play"] = gm->pGameState == "play" ? 1 : 0;
+    state.counters["state_is_play"] = gm->pGameState == StateName(GameState::Play) ? 1 : 0;
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_FrameOfGameInProgress)->Unit(benchmark::kMicrosecond);

@@ -19,15 +19,14 @@ void Autoplay::BeforeFrame(mj::Engine& engine,
     mj::Object* gmObject = engine.FindByName("gGameManager");
     CS_GameManager* gm = gmObject ? gmObject->Get<CS_GameManager>() : nullptr;
     if (!gm) return;
-    const std::string& state = gm->pGameState;
-
-    if (state == "title_root" || (state == "result" && ++resultFrames_ > RESULT_PAUSE_FRAMES)) {
+    if (gm->InState(GameState::TitleRoot) ||
+        (gm->InState(GameState::Result) && ++resultFrames_ > RESULT_PAUSE_FRAMES)) {
         resultFrames_ = 0;
         gm->pGameType = start_.type;
         gm->pGameMode = start_.mode;
         gm->pGameDifficulty = start_.difficulty;
         if (auto* vh = gm->gValueHolder.Get()) vh->displayHelp = false;
-        gm->SetGameState("game_start");
+        gm->SetGameState(GameState::GameStart);
         return;
     }
 
@@ -39,7 +38,7 @@ void Autoplay::BeforeFrame(mj::Engine& engine,
         return glm::vec2(p.x, p.y);
     };
 
-    if (state != "play") {
+    if (!gm->InState(GameState::Play)) {
         if (phase_ != Phase::Idle)
             queue([](mj::TouchInput& in) { in.ScriptUp(mj::TouchInput::MOUSE_TOUCH_ID); });
         phase_ = Phase::Idle;

@@ -275,13 +275,13 @@ void Session::ApplyStartRequest() {
     if (startApplied_ || !options_.start) return;
     mj::Object* o = engine_->FindByName("gGameManager");
     CS_GameManager* gm = o ? o->Get<CS_GameManager>() : nullptr;
-    if (!gm || gm->pGameState != "title_root") return;
+    if (!gm || gm->pGameState != StateName(GameState::TitleRoot)) return;
     startApplied_ = true;
     gm->pGameType = options_.start->type;
     gm->pGameMode = options_.start->mode;
     gm->pGameDifficulty = options_.start->difficulty;
     if (auto* vh = gm->gValueHolder.Get()) vh->displayHelp = false;
-    gm->SetGameState("game_start");
+    gm->SetGameState(GameState::GameStart);
 }
 
 void Session::WriteFrameLine(long frame) {

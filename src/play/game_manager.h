@@ -2,8 +2,9 @@
 // CS_GameManager: the controller of the play scene (object "gGameManager").
 // It owns the game state string pGameState, the timers, score, level, power,
 // the melody of letters to come and the letters on the field.
-// SetGameState is the only operation that runs entry actions; the per-frame
-// step runs the timers of the current state.
+// Its states and what each does on entry and every frame are one table,
+// game_manager_states.cpp: SetGameState runs the entry action of a row, the
+// per-frame step runs the step of the current row.
 #include <array>
 #include <functional>
 #include <glm/glm.hpp>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "play/game_state.h"
 
 namespace mj {
 class AudioClip;
@@ -100,7 +102,11 @@ class CS_GameManager : public mj::Component {
     void OnFirstFrame() override;
     void OnFrame() override;
 
+    // Sets pGameState and runs the state's entry action. A name that is no
+    // state is kept with a log line; nothing runs until a known state is set.
+    void SetGameState(GameState theState);
     void SetGameState(const std::string& theState);
+    bool InState(GameState theState) const { return pGameState == StateName(theState); }
 
     // Language, voices and the category's scenery.
     void SetEJ();
@@ -112,18 +118,18 @@ class CS_GameManager : public mj::Component {
     float GetRandom();
     void SetMoveTimer();
 
-    // Letters on the field (carrying.cpp).
+    // Letters on the field (game_manager_carrying.cpp).
     void MakeCharacter();
     void CharacterOutOfBounds(CS_Character* theCS_Character);
     void RemoveFromCharacterArray(mj::Object* theCharacter);
     void ClearCharacters();
 
-    // A letter's trigger contact with a goal (delivery.cpp).
+    // A letter's trigger contact with a goal (game_manager_delivery.cpp).
     void CharacterGoaled(CS_Character* theCS_Character, CS_Goal* theCS_Goal);
 
   private:
     // The finger during "play": pick-up, carrying and release, then the
-    // distance rule that brings the next letter (carrying.cpp).
+    // distance rule that brings the next letter (game_manager_carrying.cpp).
     void StepInput();
     void StepDistanceRule();
     // The first touch inside the logical screen, in pixels from the bottom-left.
@@ -133,10 +139,36 @@ class CS_GameManager : public mj::Component {
     void ReleaseIfCarried(CS_Character& c);
     void ReplaceIfFocus(CS_Character& c);
     void PlayVoiceOf(const CS_Character& c, int clip, float pitch);
+    // One row of the state table: the state, its name, its entry action and
+    // its per-frame step (either may be none).
+    struct StateRow {
+        GameState state;
+        const char* name;
+        void (CS_GameManager::*enter)();
+        void (CS_GameManager::*step)(float dt);
+    };
+    static const StateRow STATES[GAME_STATE_COUNT];
+    friend const std::string& StateName(GameState theState);
+    friend std::optional<GameState> FindGameState(std::string_view theName);
+
+    // Sets pGameState only, with no entry action (the trace still sees it).
     void ChangeState(const std::string& theState);
+    void ChangeState(GameState theState) { ChangeState(StateName(theState)); }
+    // Entry actions and per-frame steps of the state table.
+    void EnterTitleStart();
     void EnterGameStart();
-    void EnterResult();
+    void EnterCountDown();
+    void EnterPlay();
+    void EnterStuck();
     void EnterEnd();
+    void EnterTimeUp();
+    void EnterResult();
+    void EnterCollection();
+    void StepGameStart(float dt);
+    void StepCountDown(float dt);
+    void StepPlay(float dt);
+    void StepStuck(float dt);
+    void StepCutIn(float dt);
     void StepPower(float dt);
     // Goal i of the three (Goal_0..Goal_2), or none.
     CS_Goal* Goal(int i) const;

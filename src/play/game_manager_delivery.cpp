@@ -57,14 +57,14 @@ void CS_GameManager::JudgeWrongDelivery(CS_Character& c, CS_Goal& g, float power
         pStuckedCharacter = &c;
         ReleaseIfCarried(c);
         ReplaceIfFocus(c);
-        SetGameState("stuck");
+        SetGameState(GameState::Stuck);
         return;
     }
     g.SetAnimation("die");
     // The other two goals, in turn after this one.
     for (int step = 1; step <= 2; ++step)
         if (CS_Goal* other = Goal((g.pKind + step) % 3)) other->SetAnimation("over");
-    SetGameState("miss");
+    SetGameState(GameState::Miss);
 }
 
 void CS_GameManager::ScoreRightDelivery(CS_Character& c, CS_Goal& g) {

@@ -177,7 +177,7 @@ void CS_Display::PlaySE(const Clip& theClip) {
     if (auto* sm = gSoundMachine.Get()) sm->PlaySE(theClip);
 }
 
-void CS_Display::SelectAndGo(const char* theState) {
+void CS_Display::SelectAndGo(GameState theState) {
     PlaySE(SE_select);
     if (auto* gm = gGameManager.Get()) gm->SetGameState(theState);
 }
@@ -212,30 +212,32 @@ void CS_Display::OnGui() {
     if (!gm) return;
 
     // A press may change the state mid-pass; the whole pass draws the state it began in.
-    const std::string state = gm->pGameState;
-    const bool selecting = state == "select_type" || state == "select_mode" ||
-                           state == "select_difficulty" || state == "select_timer";
-    if (selecting || state == "title_root") DrawTitleLogo();
+    const std::optional<GameState> state = FindGameState(gm->pGameState);
+    if (!state) return;
+    using enum GameState;
+    const bool selecting = *state == SelectType || *state == SelectMode ||
+                           *state == SelectDifficulty || *state == SelectTimer;
+    if (selecting || *state == TitleRoot) DrawTitleLogo();
     if (selecting) DrawSelectBackButton();
 
-    using Screen = void (CS_Display::*)(const std::string&);
-    static const std::pair<const char*, Screen> SCREENS[] = {
-        {"title_root", &CS_Display::DrawTitleRoot},
-        {"select_type", &CS_Display::DrawSelectType},
-        {"select_mode", &CS_Display::DrawSelectMode},
-        {"select_difficulty", &CS_Display::DrawSelectDifficulty},
-        {"select_timer", &CS_Display::DrawSelectDifficulty},
-        {"count_down", &CS_Display::DrawCountDown},
-        {"play", &CS_Display::DrawPlay},
-        {"miss", &CS_Display::DrawCutIn},
-        {"too_late", &CS_Display::DrawCutIn},
-        {"time_up", &CS_Display::DrawCutIn},
-        {"result", &CS_Display::DrawResult},
-        {"collection", &CS_Display::DrawCollection},
+    using Screen = void (CS_Display::*)(GameState);
+    static const std::pair<GameState, Screen> SCREENS[] = {
+        {TitleRoot, &CS_Display::DrawTitleRoot},
+        {SelectType, &CS_Display::DrawSelectType},
+        {SelectMode, &CS_Display::DrawSelectMode},
+        {SelectDifficulty, &CS_Display::DrawSelectDifficulty},
+        {SelectTimer, &CS_Display::DrawSelectDifficulty},
+        {CountDown, &CS_Display::DrawCountDown},
+        {Play, &CS_Display::DrawPlay},
+        {Miss, &CS_Display::DrawCutIn},
+        {TooLate, &CS_Display::DrawCutIn},
+        {TimeUp, &CS_Display::DrawCutIn},
+        {Result, &CS_Display::DrawResult},
+        {Collection, &CS_Display::DrawCollection},
     };
-    for (auto& [name, draw] : SCREENS) {
-        if (state == name) {
-            (this->*draw)(state);
+    for (auto& [screenState, draw] : SCREENS) {
+        if (*state == screenState) {
+            (this->*draw)(*state);
             break;
         }
     }
@@ -266,25 +268,25 @@ void CS_Display::DrawTitleLogo() {
 void CS_Display::DrawSelectBackButton() {
     gui_->BeginGroup(Logical(320, 752, 240, 112));
     gui_->DrawPicture(backToTitle, Scaled(0, 0, 240, 112));
-    if (Button(Scaled(0, 0, 240, 112))) SelectAndGo("title_root");
+    if (Button(Scaled(0, 0, 240, 112))) SelectAndGo(GameState::TitleRoot);
     gui_->EndGroup();
 }
 
-void CS_Display::DrawTitleRoot(const std::string& theState) {
+void CS_Display::DrawTitleRoot(GameState theState) {
     CS_GameManager* gm = gGameManager.Get();
     CS_ValueHolder* vh = gValueHolder.Get();
     gui_->BeginGroup(Logical(80, 304, 480, 576));
     gui_->DrawPicture(title_root, Scaled(0, 0, 480, 576));
     if (Button(Scaled(0, 0, 480, 112))) {
         PlaySE(SE_start);
-        gm->SetGameState("select_type");
+        gm->SetGameState(GameState::SelectType);
     }
     if (Button(Scaled(0, 112, 240, 112))) {
         PlaySE(SE_select);
         if (auto* p = gPlatformer.Get())
             p->AccessHS(gm->pGameType, gm->pGameMode, gm->pGameDifficulty);
     }
-    if (Button(Scaled(240, 112, 240, 112))) SelectAndGo("collection");
+    if (Button(Scaled(240, 112, 240, 112))) SelectAndGo(GameState::Collection);
     if (Button(Scaled(0, 224, 480, 112))) {
         // The overlay plays its own sound.
         if (auto* menu = FindTagged<CS_Menu>(GetEngine(), "Menu")) menu->ToggleMenu();
@@ -300,24 +302,24 @@ void CS_Display::DrawTitleRoot(const std::string& theState) {
     gui_->EndGroup();
 }
 
-void CS_Display::DrawSelectType(const std::string& theState) {
+void CS_Display::DrawSelectType(GameState theState) {
     CS_GameManager* gm = gGameManager.Get();
     gui_->BeginGroup(Logical(80, 384, 480, 328));
     gui_->DrawPicture(select_type, Scaled(0, 0, 480, 328));
     for (int type = 0; type < 2; ++type) {
         if (Button(Scaled(0, 164.0f * type, 480, 164))) {
             gm->pGameType = type;
-            SelectAndGo("select_mode");
+            SelectAndGo(GameState::SelectMode);
         }
     }
     gui_->EndGroup();
 }
 
-void CS_Display::DrawSelectMode(const std::string& theState) {
+void CS_Display::DrawSelectMode(GameState theState) {
     CS_GameManager* gm = gGameManager.Get();
     gui_->BeginGroup(Logical(80, 448, 480, 160));
     gui_->DrawPicture(select_mode, Scaled(0, 0, 480, 160));
-    static const char* const NEXT[] = {"select_difficulty", "select_timer"};
+    static constexpr GameState NEXT[] = {GameState::SelectDifficulty, GameState::SelectTimer};
     for (int mode = 0; mode < 2; ++mode) {
         if (Button(Scaled(240.0f * mode, 0, 240, 160))) {
             gm->pGameMode = mode;
@@ -327,29 +329,29 @@ void CS_Display::DrawSelectMode(const std::string& theState) {
     gui_->EndGroup();
 }
 
-void CS_Display::DrawSelectDifficulty(const std::string& theState) {
+void CS_Display::DrawSelectDifficulty(GameState theState) {
     CS_GameManager* gm = gGameManager.Get();
     // The timed mode has three limits; the fourth quarter of its picture has no button.
-    const bool timed = theState == "select_timer";
+    const bool timed = theState == GameState::SelectTimer;
     gui_->BeginGroup(Logical(96, 400, 448, 304));
     gui_->DrawPicture(timed ? select_timer : select_difficulty, Scaled(0, 0, 448, 304));
     for (int difficulty = 0; difficulty < (timed ? 3 : 4); ++difficulty) {
         const float x = 224.0f * (difficulty % 2), y = 152.0f * (difficulty / 2);
         if (Button(Scaled(x, y, 224, 152))) {
             gm->pGameDifficulty = difficulty;
-            SelectAndGo("game_start");
+            SelectAndGo(GameState::GameStart);
         }
     }
     gui_->EndGroup();
 }
 
-void CS_Display::DrawCountDown(const std::string& theState) {
+void CS_Display::DrawCountDown(GameState theState) {
     const int count = gGameManager->pCountDownState;
     const PictureRef& picture = count == 1 ? countdown1 : count == 2 ? countdown2 : countdown3;
     gui_->DrawPicture(picture, Logical(128, 160, 384, 424));
 }
 
-void CS_Display::DrawPlay(const std::string& theState) {
+void CS_Display::DrawPlay(GameState theState) {
     CS_GameManager* gm = gGameManager.Get();
     // Only a timed game can be left; an endless one ends by a miss or running late.
     if (gm->pGameMode != 1) return;
@@ -357,15 +359,15 @@ void CS_Display::DrawPlay(const std::string& theState) {
     gui_->DrawPicture(backToTitle, Scaled(0, 0, 240, 112));
     if (Button(Scaled(0, 0, 240, 112))) {
         if (auto* sm = gSoundMachine.Get()) sm->StopBGM();
-        SelectAndGo("title_start");
+        SelectAndGo(GameState::TitleStart);
     }
     gui_->EndGroup();
 }
 
-void CS_Display::DrawCutIn(const std::string& theState) {
-    const PictureRef& picture = theState == "miss"       ? cutIn_miss
-                                : theState == "too_late" ? cutIn_tooLate
-                                                         : cutIn_timeUp;
+void CS_Display::DrawCutIn(GameState theState) {
+    const PictureRef& picture = theState == GameState::Miss      ? cutIn_miss
+                                : theState == GameState::TooLate ? cutIn_tooLate
+                                                                 : cutIn_timeUp;
     gui_->DrawPicture(picture, Logical(32, 224, 576, 336));
 }
 
@@ -389,7 +391,7 @@ void CS_Display::PrepareColText(int theIndex) {
     if (!col_text) mj::Log("missing picture: " + path);
 }
 
-void CS_Display::DrawResult(const std::string& theState) {
+void CS_Display::DrawResult(GameState theState) {
     CS_GameManager* gm = gGameManager.Get();
     gui_->DrawPicture(result_data, Logical(120, 104, 216, 96));
     const int letters = DigitCount(gm->pMojiCount);
@@ -400,15 +402,15 @@ void CS_Display::DrawResult(const std::string& theState) {
 
     gui_->BeginGroup(Logical(80, 592, 480, 160));
     gui_->DrawPicture(result_navi, Scaled(0, 0, 480, 160));
-    if (Button(Scaled(0, 0, 240, 160))) SelectAndGo("game_start");
-    if (Button(Scaled(240, 0, 240, 160))) SelectAndGo("title_start");
+    if (Button(Scaled(0, 0, 240, 160))) SelectAndGo(GameState::GameStart);
+    if (Button(Scaled(240, 0, 240, 160))) SelectAndGo(GameState::TitleStart);
     gui_->EndGroup();
 
     const CS_PrizeManager* pm = gPrizeManager.Get();
     if (pm && pm->pGottenPrizeIndex <= PRIZE_NONE - 1) {
         gui_->BeginGroup(Logical(24, 208, 304, 256));
         gui_->DrawPicture(result_collection, Scaled(0, 0, 304, 256));
-        if (Button(Scaled(32, 144, 240, 112))) SelectAndGo("collection");
+        if (Button(Scaled(32, 144, 240, 112))) SelectAndGo(GameState::Collection);
         gui_->EndGroup();
     }
     if (gm->pTempHighScore < gm->pScore) {
@@ -454,7 +456,7 @@ void CS_Display::DrawSecondsPerLetter(const CS_GameManager& gm) {
     gui_->EndGroup();
 }
 
-void CS_Display::DrawCollection(const std::string& theState) {
+void CS_Display::DrawCollection(GameState theState) {
     gui_->BeginGroup(Logical(0, 456, 640, 432));
     gui_->DrawPicture(collection_board, Scaled(0, 0, 640, 432));
     gui_->DrawPicture(col_text, Scaled(24, 8, 592, 112));
@@ -474,7 +476,7 @@ void CS_Display::DrawCollection(const std::string& theState) {
     gui_->DrawPicture(collection_title, Scaled(224, 328, 192, 64));
     if (Button(Scaled(208, 312, 224, 96))) {
         if (auto* sm = gSoundMachine.Get()) sm->StopBGM();
-        SelectAndGo("title_start");
+        SelectAndGo(GameState::TitleStart);
     }
     gui_->EndGroup();
 }

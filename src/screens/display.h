@@ -21,6 +21,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/gui/rect.h"
+#include "play/game_state.h"
 #include "screens/digit_row.h"
 
 namespace mj {
@@ -127,7 +128,7 @@ class CS_Display : public mj::Component {
     bool Button(mj::Rect theRect);
     void PlaySE(const Clip& theClip);
     // Plays SE_select, then enters theState.
-    void SelectAndGo(const char* theState);
+    void SelectAndGo(GameState theState);
     // After SaveEverything, hands the address to the system's web browser.
     void OpenPage(const std::string& theUrl);
     const std::string& AppListUrl() const;
@@ -136,15 +137,15 @@ class CS_Display : public mj::Component {
     void DrawScoreBox();
     void DrawTitleLogo();
     void DrawSelectBackButton();
-    void DrawTitleRoot(const std::string& theState);
-    void DrawSelectType(const std::string& theState);
-    void DrawSelectMode(const std::string& theState);
-    void DrawSelectDifficulty(const std::string& theState);
-    void DrawCountDown(const std::string& theState);
-    void DrawPlay(const std::string& theState);
-    void DrawCutIn(const std::string& theState);
-    void DrawResult(const std::string& theState);
-    void DrawCollection(const std::string& theState);
+    void DrawTitleRoot(GameState theState);
+    void DrawSelectType(GameState theState);
+    void DrawSelectMode(GameState theState);
+    void DrawSelectDifficulty(GameState theState);
+    void DrawCountDown(GameState theState);
+    void DrawPlay(GameState theState);
+    void DrawCutIn(GameState theState);
+    void DrawResult(GameState theState);
+    void DrawCollection(GameState theState);
     // Seconds per delivery, with two decimals, in set r at (336, 160).
     void DrawSecondsPerLetter(const CS_GameManager& theGameManager);
     void DrawCategoryTitle(int thePrizeIndex);

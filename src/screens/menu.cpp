@@ -83,9 +83,9 @@ void CS_Menu::CloseHowTo() {
     // The game opened the page before a new player's first game: closing it
     // is what starts that game.
     CS_GameManager* gm = FindGameManager(false);
-    if (gm && gm->pGameState == "display_help") {
+    if (gm && gm->pGameState == StateName(GameState::DisplayHelp)) {
         vh->displayHelp = false;
-        gm->SetGameState("game_start");
+        gm->SetGameState(GameState::GameStart);
     }
 }
 
@@ -120,7 +120,7 @@ CS_GameManager* CS_Menu::FindGameManager(bool logMissing) {
 void CS_Menu::BackToTitle() {
     ToggleMenu();
     if (GetEngine().ActiveSceneName() != "ScenePlay") return;
-    if (CS_GameManager* gm = FindGameManager(true)) gm->SetGameState("title_root");
+    if (CS_GameManager* gm = FindGameManager(true)) gm->SetGameState(GameState::TitleRoot);
     // The music resumed by closing belongs to the title; no music plays until
     // the next game starts its own.
     if (auto* sm = gSoundMachine.Get()) sm->StopBGM();

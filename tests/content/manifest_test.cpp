@@ -30,10 +30,10 @@ TEST_F(ManifestTest, EveryRequestedPathIsListed) {
     Launch();
     record();
     Engine().LoadScene("SceneLoad");
-    ASSERT_TRUE(RunUntilState("result", 60 * 12));
+    ASSERT_TRUE(RunUntilState(GameState::Result, 60 * 12));
     GameManager().pGameMode = 1;
-    GameManager().SetGameState("game_start");
-    ASSERT_TRUE(RunUntilState("result", 60 * 16));
+    GameManager().SetGameState(GameState::GameStart);
+    ASSERT_TRUE(RunUntilState(GameState::Result, 60 * 16));
     ASSERT_FALSE(asked.empty());
     for (auto& a : asked)
         EXPECT_TRUE(listed.count(a)) << "not in the manifest: " << a.first << " " << a.second;

@@ -13,10 +13,10 @@ TEST_F(AutoplayTest, DeliversLettersAndScoresTheSameEveryRun) {
         std::filesystem::remove_all(dir / "data");
         std::filesystem::create_directories(dir / "data");
         Launch();
-        ASSERT_TRUE(RunUntilState("time_up", 60 * 20));
+        ASSERT_TRUE(RunUntilState(GameState::TimeUp, 60 * 20));
         EXPECT_GT(GameManager().pMojiCount, 5);
         EXPECT_GT(GameManager().pScore, 50);
-        ASSERT_TRUE(RunUntilState("result", 200));
+        ASSERT_TRUE(RunUntilState(GameState::Result, 200));
         EndRun();
         std::ifstream in(options.tracePath);
         trace.assign(std::istreambuf_iterator<char>(in), {});

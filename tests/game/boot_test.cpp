@@ -14,7 +14,7 @@ TEST_F(BootTest, FirstLaunchEndsInPlaySceneWithDefaults) {
     EXPECT_EQ(Engine().ActiveSceneName(), "ScenePlay");
     for (const char* tag : {"ValueHolder", "Platformer", "SoundMachine", "Menu"})
         EXPECT_EQ(CountTagged(tag), 1) << tag;
-    EXPECT_EQ(GameManager().pGameState, "title_root");
+    EXPECT_EQ(GameManager().pGameState, StateName(GameState::TitleRoot));
     auto& vh = ValueHolder();
     EXPECT_EQ(vh.runCount, 1);
     EXPECT_TRUE(vh.displayHelp);
@@ -49,14 +49,14 @@ TEST_F(BootTest, PlaySceneIsLoadedOnceAndTitleRootFromFrameOne) {
     Frames(5);
     auto states = Events("state");
     ASSERT_GE(states.size(), 2u);
-    EXPECT_EQ(states[0]["to"], "title_start");
+    EXPECT_EQ(states[0]["to"], StateName(GameState::TitleStart));
     EXPECT_EQ(states[0]["frame"], 1);
-    EXPECT_EQ(states[1]["to"], "title_root");
+    EXPECT_EQ(states[1]["to"], StateName(GameState::TitleRoot));
     int frameLines = 0;
     for (auto& l : Trace()) {
         if (l.contains("event")) continue;
         ++frameLines;
-        EXPECT_EQ(l["state"], "title_root") << l.dump();
+        EXPECT_EQ(l["state"], StateName(GameState::TitleRoot)) << l.dump();
     }
     EXPECT_EQ(frameLines, 5);
     auto logs = Events("log");

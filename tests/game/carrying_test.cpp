@@ -144,14 +144,14 @@ TEST_F(CarryingTest, TouchesOutsidePlayAreIgnoredAndTheNextGameClearsTheField) {
     mj::Ref<CS_Character> carried = Focus();
     DownAt(glm::vec3(0.0f), 1);
     MoveTo({1.0f, 0.0f, 1.0f});
-    ASSERT_TRUE(RunUntilState("too_late", 120));
+    ASSERT_TRUE(RunUntilState(GameState::TooLate, 120));
     const glm::vec3 held = GameManager().pMousePosition;
     MoveTo({-2.0f, 0.0f, 2.0f});
     Up(3);
     EXPECT_EQ(GameManager().pMousePosition, held);
     EXPECT_EQ(carried->pMode, 1);
     EXPECT_EQ(GameManager().pInputState, 1);
-    ASSERT_TRUE(RunUntilState("result", 200));
+    ASSERT_TRUE(RunUntilState(GameState::Result, 200));
     StartGame(0, 0, 3);
     Frames(1);
     EXPECT_FALSE(carried);
@@ -180,12 +180,12 @@ TEST_F(CarryingTest, WithoutTheLetterTemplatePlayGoesOnWithNoLetters) {
     Frames(1);
     GameManager().Pf_Character = nullptr;
     StartGame(0, 0, 0);
-    ASSERT_TRUE(RunUntilState("play"));
+    ASSERT_TRUE(RunUntilState(GameState::Play));
     EXPECT_EQ(LogCount("Pf_Character がないのでキャラクターを作れない!"), 1);
     EXPECT_EQ(Focus(), nullptr);
     DownAt(glm::vec3(0.0f));
     EXPECT_EQ(GameManager().pInputState, 0);
-    EXPECT_TRUE(RunUntilState("too_late", 200));
+    EXPECT_TRUE(RunUntilState(GameState::TooLate, 200));
 }
 
 TEST_F(CarryingTest, AFingerAnywhereOnTheLetterPicksItUp) {

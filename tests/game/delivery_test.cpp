@@ -119,15 +119,16 @@ TEST_F(DeliveryTest, ADeliveryAfterTheGameEndedIsStillJudged) {
         const char* name;
         int mode;
         int goal;  // the letter is kind 0
-        const char* ended;
+        GameState ended;
         std::vector<std::string> statesAfterPlay;
     };
+    using enum GameState;
     const Case cases[] = {
-        {"endless, right", 0, 0, "too_late", {"too_late"}},
-        {"endless, wrong", 0, 1, "too_late", {"too_late", "miss"}},
-        {"timed, right", 1, 0, "time_up", {"time_up"}},
+        {"endless, right", 0, 0, TooLate, StateNames({TooLate})},
+        {"endless, wrong", 0, 1, TooLate, StateNames({TooLate, Miss})},
+        {"timed, right", 1, 0, TimeUp, StateNames({TimeUp})},
         // The pause's own step finds the game time out and ends the game again.
-        {"timed, wrong", 1, 2, "time_up", {"time_up", "stuck", "time_up"}},
+        {"timed, wrong", 1, 2, TimeUp, StateNames({TimeUp, Stuck, TimeUp})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,10 +138,10 @@ TEST_F(DeliveryTest, ADeliveryAfterTheGameEndedIsStillJudged) {
         // The time runs out while the letter flies, half a dozen steps from the goal.
         (c.mode == 0 ? gm.pMoveTimer : gm.pGameTimer) = 0.001f;
         Frames(1);
-        ASSERT_EQ(gm.pGameState, c.ended);
+        ASSERT_EQ(gm.pGameState, StateName(c.ended));
         Frames(6);
         auto states = StatesEntered();
-        auto play = std::find(states.begin(), states.end(), "play");
+        auto play = std::find(states.begin(), states.end(), StateName(GameState::Play));
         EXPECT_EQ(std::vector<std::string>(play + 1, states.end()), c.statesAfterPlay);
         if (c.goal == 0) {
             EXPECT_EQ(gm.pMojiCount, 1);
@@ -168,7 +169,7 @@ TEST_F(DeliveryTest, TimedWrongDeliveryOfTheWaitingLetterBringsTheNextAtOnce) {
     DownAt(glm::vec3(0.0f), 1);
     gm.pPower = 50;
     MoveTo(GoalPosition(1));
-    ASSERT_EQ(gm.pGameState, "stuck");
+    ASSERT_EQ(gm.pGameState, StateName(GameState::Stuck));
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->pMode, 3);
     EXPECT_EQ(gm.pStuckedCharacter.Get(), wrong.Get());
@@ -183,7 +184,7 @@ TEST_F(DeliveryTest, TimedWrongDeliveryOfTheWaitingLetterBringsTheNextAtOnce) {
     ASSERT_EQ(pitches.size(), 1u);
     EXPECT_NEAR(pitches[0], 1.49f, 0.01f);
     // The pause ends after a second and takes the letter away.
-    ASSERT_TRUE(RunUntilState("play", 70));
+    ASSERT_TRUE(RunUntilState(GameState::Play, 70));
     EXPECT_FALSE(wrong);
     EXPECT_EQ(gm.pCharacterArray.size(), 1u);
 }
@@ -232,7 +233,7 @@ class ScriptedGameTest : public FieldFingers {
         options.start = StartRequest{0, 0, 0};
         Launch();
         long playFrame = 0;
-        while (GameManager().pGameState != "play") {
+        while (GameManager().pGameState != StateName(GameState::Play)) {
             Frames(1);
             playFrame = session->FrameNumber();
         }
@@ -276,7 +277,8 @@ TEST_F(ScriptedGameTest, EachLetterIntoItsOwnGoalScoresAndReplaysTheSame) {
     for (std::string line; std::getline(lines, line);) {
         auto j = nlohmann::json::parse(line);
         if (j.contains("event") && j["event"] == "state") states.push_back(j["to"]);
-        if (!j.contains("event") && j["state"].is_string() && j["state"] != "result") {
+        if (!j.contains("event") && j["state"].is_string() &&
+            j["state"] != StateName(GameState::Result)) {
             score = j["score"];
             moji = j["moji"];
         }
@@ -284,8 +286,8 @@ TEST_F(ScriptedGameTest, EachLetterIntoItsOwnGoalScoresAndReplaysTheSame) {
     EXPECT_EQ(moji, LETTERS);
     // Every letter arrived well inside its move time, so it scored at least 6 x level.
     EXPECT_GE(score, 6 * LETTERS);
-    auto play = std::find(states.begin(), states.end(), "play");
+    auto play = std::find(states.begin(), states.end(), StateName(GameState::Play));
     ASSERT_NE(play, states.end());
     EXPECT_EQ(std::vector<std::string>(play, states.end()),
-              (std::vector<std::string>{"play", "too_late", "result"}));
+              StateNames({GameState::Play, GameState::TooLate, GameState::Result}));
 }

@@ -84,7 +84,7 @@ class DisplayTest : public GameFixture {
         auto s = Sounds();
         return std::count(s.begin(), s.end(), sound);
     }
-    void Enter(const std::string& state) {
+    void Enter(GameState state) {
         GameManager().SetGameState(state);
         Frames(1);
     }
@@ -139,7 +139,7 @@ TEST_F(DisplayTest, OpenOverlaysLeaveTheScoreBoxAlone) {
         EXPECT_EQ(DisplayControls(), 0) << c.name;
         const long starts = Heard("SE oneshot snd/SE/SE_start");
         Tap(320, 360);  // the start button
-        EXPECT_EQ(GameManager().pGameState, "title_root") << c.name;
+        EXPECT_EQ(GameManager().pGameState, StateName(GameState::TitleRoot)) << c.name;
         EXPECT_EQ(Heard("SE oneshot snd/SE/SE_start"), starts) << c.name;
 
         c.open(ValueHolder(), false);
@@ -228,7 +228,7 @@ TEST_F(DisplayTest, WebButtonsSaveAndOpenThePageOfPlatformAndLanguage) {
         EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects + 1);
         // Saved before the browser takes over.
         EXPECT_FLOAT_EQ(OpenStore()->GetFloat("soundVolume", -1), ValueHolder().soundVolume);
-        EXPECT_EQ(GameManager().pGameState, "title_root");
+        EXPECT_EQ(GameManager().pGameState, StateName(GameState::TitleRoot));
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(DisplayTest, MenuButtonOpensThePauseMenuWithoutASoundOfItsOwn) {
 TEST_F(DisplayTest, TapsWalkFromTheTitleToAnEndlessGame) {
     auto& gm = GameManager();
     Tap(320, 360);  // start
-    EXPECT_EQ(gm.pGameState, "select_type");
+    EXPECT_EQ(gm.pGameState, StateName(GameState::SelectType));
     EXPECT_EQ(Heard("SE oneshot snd/SE/SE_start"), 1);
     EXPECT_TRUE(DrawnAt("GUI/e/select_type", "80,384,480,328"));
     EXPECT_TRUE(DrawnAt("GUI/e/title_logo", "48,94,544,232"));
@@ -262,18 +262,18 @@ TEST_F(DisplayTest, TapsWalkFromTheTitleToAnEndlessGame) {
 
     Tap(320, 630);  // lower type
     EXPECT_EQ(gm.pGameType, 1);
-    EXPECT_EQ(gm.pGameState, "select_mode");
+    EXPECT_EQ(gm.pGameState, StateName(GameState::SelectMode));
     EXPECT_TRUE(DrawnAt("GUI/e/select_mode", "80,448,480,160"));
 
     Tap(200, 528);  // endless
     EXPECT_EQ(gm.pGameMode, 0);
-    EXPECT_EQ(gm.pGameState, "select_difficulty");
+    EXPECT_EQ(gm.pGameState, StateName(GameState::SelectDifficulty));
     EXPECT_TRUE(DrawnAt("GUI/e/select_difficulty", "96,400,448,304"));
     EXPECT_EQ(DisplayControls(), 5);  // four quarters and back
 
     Tap(432, 628);  // lower right quarter
     EXPECT_EQ(gm.pGameDifficulty, 3);
-    EXPECT_EQ(gm.pGameState, "game_start");
+    EXPECT_EQ(gm.pGameState, StateName(GameState::GameStart));
     EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), 3);
     EXPECT_EQ(Heard("SE oneshot snd/SE/SE_start"), 1);
     EXPECT_EQ(Screen(), std::vector<std::string>{});
@@ -286,64 +286,67 @@ TEST_F(DisplayTest, TimedModeOffersThreeLimits) {
     EXPECT_EQ(gm.pGameType, 0);
     Tap(440, 528);  // timed
     EXPECT_EQ(gm.pGameMode, 1);
-    ASSERT_EQ(gm.pGameState, "select_timer");
+    ASSERT_EQ(gm.pGameState, StateName(GameState::SelectTimer));
     EXPECT_TRUE(DrawnAt("GUI/e/select_timer", "96,400,448,304"));
     EXPECT_EQ(DisplayControls(), 4);  // three limits and back
 
     const long selects = Heard("SE oneshot snd/SE/SE_select");
     Tap(432, 628);  // the fourth quarter has no button
-    EXPECT_EQ(gm.pGameState, "select_timer");
+    EXPECT_EQ(gm.pGameState, StateName(GameState::SelectTimer));
     EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects);
 
     Tap(432, 476);  // 30 seconds
     EXPECT_EQ(gm.pGameDifficulty, 1);
-    EXPECT_EQ(gm.pGameState, "game_start");
+    EXPECT_EQ(gm.pGameState, StateName(GameState::GameStart));
     EXPECT_EQ(gm.pGameTimer, CS_GameManager::TIMER_1);
 }
 
 TEST_F(DisplayTest, BackButtonReturnsToTheTitleKeepingTheChoices) {
     auto& gm = GameManager();
-    for (const char* state : {"select_type", "select_mode", "select_difficulty", "select_timer"}) {
+    using enum GameState;
+    for (GameState state : {SelectType, SelectMode, SelectDifficulty, SelectTimer}) {
         gm.pGameType = 1;
         gm.pGameMode = 1;
         gm.pGameDifficulty = 2;
         Enter(state);
         const long selects = Heard("SE oneshot snd/SE/SE_select");
         Tap(440, 808);
-        EXPECT_EQ(gm.pGameState, "title_root") << state;
-        EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects + 1) << state;
-        EXPECT_EQ(gm.pGameType * 100 + gm.pGameMode * 10 + gm.pGameDifficulty, 112) << state;
-        EXPECT_TRUE(DrawnAt("GUI/e/title_root", "80,304,480,576")) << state;
+        EXPECT_EQ(gm.pGameState, StateName(GameState::TitleRoot)) << StateName(state);
+        EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects + 1) << StateName(state);
+        EXPECT_EQ(gm.pGameType * 100 + gm.pGameMode * 10 + gm.pGameDifficulty, 112)
+            << StateName(state);
+        EXPECT_TRUE(DrawnAt("GUI/e/title_root", "80,304,480,576")) << StateName(state);
     }
 }
 
 TEST_F(DisplayTest, CountDownShowsTheCountAndCutInsTheEnd) {
     auto& gm = GameManager();
     struct Case {
-        const char* state;
+        GameState state;
         int count;
         const char* picture;
         const char* rect;
     };
+    using enum GameState;
     const Case cases[] = {
-        {"count_down", 3, "GUI/common/countdown3", "128,160,384,424"},
-        {"count_down", 2, "GUI/common/countdown2", "128,160,384,424"},
-        {"count_down", 1, "GUI/common/countdown1", "128,160,384,424"},
-        {"count_down", 0, "GUI/common/countdown3", "128,160,384,424"},
-        {"miss", 0, "GUI/e/cutIn_miss", "32,224,576,336"},
-        {"too_late", 0, "GUI/e/cutIn_tooLate", "32,224,576,336"},
-        {"time_up", 0, "GUI/e/cutIn_timeUp", "32,224,576,336"},
+        {CountDown, 3, "GUI/common/countdown3", "128,160,384,424"},
+        {CountDown, 2, "GUI/common/countdown2", "128,160,384,424"},
+        {CountDown, 1, "GUI/common/countdown1", "128,160,384,424"},
+        {CountDown, 0, "GUI/common/countdown3", "128,160,384,424"},
+        {Miss, 0, "GUI/e/cutIn_miss", "32,224,576,336"},
+        {TooLate, 0, "GUI/e/cutIn_tooLate", "32,224,576,336"},
+        {TimeUp, 0, "GUI/e/cutIn_timeUp", "32,224,576,336"},
     };
     for (auto& c : cases) {
         // Set without entry actions and with timers far from running out, so
         // the frame shows exactly this state and count.
-        gm.pGameState = c.state;
+        gm.pGameState = StateName(c.state);
         gm.pCountDownState = c.count;
-        gm.pTimer = std::string(c.state) == "count_down" ? 100.0f : 0.0f;
+        gm.pTimer = c.state == CountDown ? 100.0f : 0.0f;
         Frames(1);
         EXPECT_EQ(Screen(), std::vector<std::string>{std::string(c.picture) + "@" + c.rect})
-            << c.state << " " << c.count;
-        EXPECT_EQ(DisplayControls(), 0) << c.state;
+            << StateName(c.state) << " " << c.count;
+        EXPECT_EQ(DisplayControls(), 0) << StateName(c.state);
     }
 }
 
@@ -351,22 +354,22 @@ TEST_F(DisplayTest, OnlyATimedGameCanBeLeftForTheTitle) {
     auto& gm = GameManager();
     gm.pGameMode = 0;
     gm.pGameDifficulty = 0;
-    gm.SetGameState("game_start");
-    ASSERT_TRUE(RunUntilState("play", 600));
+    gm.SetGameState(GameState::GameStart);
+    ASSERT_TRUE(RunUntilState(GameState::Play, 600));
     Frames(1);
     EXPECT_EQ(Screen(), std::vector<std::string>{});
     EXPECT_EQ(DisplayControls(), 0);
 
     gm.pGameMode = 1;
     gm.pGameDifficulty = 2;
-    gm.SetGameState("game_start");
-    ASSERT_TRUE(RunUntilState("play", 600));
+    gm.SetGameState(GameState::GameStart);
+    ASSERT_TRUE(RunUntilState(GameState::Play, 600));
     Frames(1);
     EXPECT_EQ(Screen(), std::vector<std::string>{"GUI/e/backToTitle@400,96,240,112"});
     const size_t before = Sounds().size();
     const long jingles = Heard("Jingle oneshot snd/BGM/Jingle_title");
     Tap(520, 152);
-    EXPECT_EQ(gm.pGameState, "title_root");
+    EXPECT_EQ(gm.pGameState, StateName(GameState::TitleRoot));
     auto sounds = Sounds();
     std::vector<std::string> after(sounds.begin() + long(before), sounds.end());
     auto at = [&](const std::string& prefix) {

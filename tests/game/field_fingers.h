@@ -21,7 +21,7 @@ class FieldFingers : public GameFixture {
         Launch();
         Frames(1);
         StartGame(type, mode, difficulty);
-        ASSERT_TRUE(RunUntilState("play"));
+        ASSERT_TRUE(RunUntilState(GameState::Play));
     }
 
     const mj::Camera& MainCamera() {

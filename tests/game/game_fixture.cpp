@@ -43,13 +43,19 @@ void GameFixture::Frames(long n) {
     for (long i = 0; i < n; ++i) session->StepFrame();
 }
 
-bool GameFixture::RunUntilState(const std::string& state, long limit) {
+std::vector<std::string> GameFixture::StateNames(std::initializer_list<GameState> states) {
+    std::vector<std::string> names;
+    for (GameState s : states) names.push_back(StateName(s));
+    return names;
+}
+
+bool GameFixture::RunUntilState(GameState state, long limit) {
     for (long i = 0; i < limit; ++i) {
         session->StepFrame();
         // Between scenes there is no game manager for a frame.
         mj::Object* o = Engine().FindByName("gGameManager");
         CS_GameManager* gm = o ? o->Get<CS_GameManager>() : nullptr;
-        if (gm && gm->pGameState == state) return true;
+        if (gm && gm->InState(state)) return true;
     }
     return false;
 }
@@ -152,5 +158,5 @@ void GameFixture::StartGame(int type, int mode, int difficulty) {
     gm.pGameMode = mode;
     gm.pGameDifficulty = difficulty;
     ValueHolder().displayHelp = false;
-    gm.SetGameState("game_start");
+    gm.SetGameState(GameState::GameStart);
 }

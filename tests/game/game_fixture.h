@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "harness/session.h"
+#include "play/game_state.h"
 
 class CS_ValueHolder;
 class CS_GameManager;
@@ -28,13 +30,15 @@ class GameFixture : public ::testing::Test {
     void Launch();
     void Frames(long n);
     // Runs frames until the game state is `state` or `limit` frames passed; true when reached.
-    bool RunUntilState(const std::string& state, long limit = 6000);
+    bool RunUntilState(GameState state, long limit = 6000);
     void EndRun();
     // A finger at a logical point (640 x 960, top-left origin): down in the
     // next frame, up the frame after; runs both frames and one more, so a
     // button under it has fired when this returns.
     void Tap(float lx, float ly);
     glm::vec2 LogicalToPixels(float lx, float ly);
+    // The names of states, as the trace writes them.
+    static std::vector<std::string> StateNames(std::initializer_list<GameState> states);
     // Enters "game_start" for a combination, as a player who has read the how-to.
     void StartGame(int type, int mode, int difficulty);
 

@@ -247,7 +247,7 @@ TEST_F(MenuTest, PauseMenuStopsTimeAndMusicAndClosingReturnsToTheTitle) {
     auto& vh = ValueHolder();
     auto& sm = *vh.gSoundMachine;
     sm.PlayBGM(Engine().GetResources().Load<mj::AudioClip>("snd/BGM/BGM_floppark"));
-    GameManager().SetGameState("select_mode");
+    GameManager().SetGameState(GameState::SelectMode);
     size_t sounds = Sounds().size();
     OpenPause();
     EXPECT_TRUE(vh.open_menu_pause);
@@ -266,7 +266,7 @@ TEST_F(MenuTest, PauseMenuStopsTimeAndMusicAndClosingReturnsToTheTitle) {
     EXPECT_FALSE(vh.togglePause);
     EXPECT_EQ(Engine().TimeScale(), vh.timeScale);
     EXPECT_EQ(Writes("soundVolume").size(), volumeWrites + 1);
-    EXPECT_EQ(GameManager().pGameState, "title_root");
+    EXPECT_EQ(GameManager().pGameState, StateName(GameState::TitleRoot));
     auto after = SoundsFrom(sounds);
     // Closing plays its sound and resumes the music, which the way back to
     // the title then stops.
@@ -396,8 +396,8 @@ TEST_F(MenuTest, HowToClosedInDisplayHelpStartsTheFirstGame) {
     auto& vh = ValueHolder();
     auto& gm = GameManager();
     ASSERT_TRUE(vh.displayHelp);  // a first launch
-    gm.SetGameState("game_start");
-    ASSERT_EQ(gm.pGameState, "display_help");
+    gm.SetGameState(GameState::GameStart);
+    ASSERT_EQ(gm.pGameState, StateName(GameState::DisplayHelp));
     Frames(1);
     EXPECT_EQ(MenuPictures().back(), "GUI/e/popup_howto");
     const size_t sounds = Sounds().size();
@@ -407,8 +407,8 @@ TEST_F(MenuTest, HowToClosedInDisplayHelpStartsTheFirstGame) {
     EXPECT_FALSE(vh.displayHelp);
     std::vector<std::string> states;
     for (auto& e : Events("state")) states.push_back(e["to"]);
-    EXPECT_EQ(states.back(), "game_start");
-    EXPECT_TRUE(RunUntilState("count_down", 60));
+    EXPECT_EQ(states.back(), StateName(GameState::GameStart));
+    EXPECT_TRUE(RunUntilState(GameState::CountDown, 60));
 }
 
 TEST_F(MenuTest, HowToFromThePauseMenuReturnsToIt) {
@@ -424,7 +424,7 @@ TEST_F(MenuTest, HowToFromThePauseMenuReturnsToIt) {
     EXPECT_EQ(vh.open_howTo, 0);
     EXPECT_TRUE(vh.open_menu_pause);
     EXPECT_TRUE(vh.displayHelp);
-    EXPECT_EQ(GameManager().pGameState, "title_root");
+    EXPECT_EQ(GameManager().pGameState, StateName(GameState::TitleRoot));
     EXPECT_EQ(MenuPictures()[1], "GUI/e/menu");
 }
 

@@ -11,7 +11,7 @@ TEST_F(MissingContentTest, EachMissingAssetIsLoggedAndTheGamePlaysOn) {
     options.autoplay = true;
     options.start = StartRequest{0, 0, 0};
     Launch();
-    ASSERT_TRUE(RunUntilState("play", 400));
+    ASSERT_TRUE(RunUntilState(GameState::Play, 400));
     Frames(120);
     EXPECT_GT(GameManager().pMojiCount, 0);  // letters are still thrown and delivered
     std::set<std::string> missing;

@@ -62,8 +62,8 @@ class ResultScreenTest : public GameFixture {
     CS_Display& Display() { return *GameManager().gDisplay; }
 
     // Shows a screen without running its state's entry actions.
-    void Show(const char* state) {
-        GameManager().pGameState = state;
+    void Show(GameState state) {
+        GameManager().pGameState = StateName(state);
         Frames(1);
     }
     struct Drawn {
@@ -135,7 +135,7 @@ TEST_F(ResultScreenTest, DeliveriesAndSecondsPerDelivery) {
         gm.pGameDifficulty = c.difficulty;
         gm.pGameTimer = c.timer;
         gm.pMojiCount = c.letters;
-        Show("result");
+        Show(GameState::Result);
         EXPECT_TRUE(DrawnAt("GUI/e/result_data", 120, 104, 216, 96));
         int left = -1;
         EXPECT_EQ(Row("or", 112, &left), std::to_string(c.letters));
@@ -162,7 +162,7 @@ TEST_F(ResultScreenTest, PanelsShowForAPrizeWonAndForABeatenHighScore) {
         pm->pGottenPrizeIndex = c.gotten;
         GameManager().pTempHighScore = c.high;
         GameManager().pScore = c.score;
-        Show("result");
+        Show(GameState::Result);
         EXPECT_EQ(DrawnAt("GUI/e/result_collection", 24, 208, 304, 256), c.prizePanel) << c.gotten;
         EXPECT_EQ(DrawnAt("GUI/e/result_highscore", 304, 208, 304, 256), c.highPanel)
             << c.high << " " << c.score;
@@ -175,22 +175,23 @@ TEST_F(ResultScreenTest, ResultButtons) {
     GameManager().pScore = 10;
     struct Case {
         float x, y;
-        const char* state;
+        GameState state;
     };
+    using enum GameState;
     const Case cases[] = {
-        {456, 408, "result"},  // high score: the wait popup over the result
-        {176, 408, "collection"},
-        {440, 672, "title_root"},
-        {200, 672, "game_start"},
+        {456, 408, Result},  // high score: the wait popup over the result
+        {176, 408, Collection},
+        {440, 672, TitleRoot},
+        {200, 672, GameStart},
     };
     for (auto& c : cases) {
         ValueHolder().open_popup_wait_hs = false;
-        Show("result");
+        Show(GameState::Result);
         const long selects = Heard("SE oneshot snd/SE/SE_select");
         Tap(c.x, c.y);
-        EXPECT_EQ(GameManager().pGameState, c.state);
-        EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects + 1) << c.state;
-        EXPECT_EQ(ValueHolder().open_popup_wait_hs, c.state == std::string("result"));
+        EXPECT_EQ(GameManager().pGameState, StateName(c.state));
+        EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects + 1) << StateName(c.state);
+        EXPECT_EQ(ValueHolder().open_popup_wait_hs, c.state == Result);
     }
 }
 
@@ -200,7 +201,7 @@ TEST_F(ResultScreenTest, CollectionPagesNumbersAndArrows) {
     table[10].own = 1;
     pm->pGottenPrizeIndex = PRIZE_NONE;
     pm->StartCollection();
-    Show("collection");
+    Show(GameState::Collection);
     EXPECT_TRUE(DrawnAt("GUI/common/collection_board", 0, 456, 640, 432));
     EXPECT_TRUE(DrawnAt("GUI/e/col_text/col_text_00", 24, 464, 592, 112));
     EXPECT_TRUE(DrawnAt("GUI/e/col_gameTitle_2", 48, 592, 160, 144));  // floppark
@@ -233,7 +234,7 @@ TEST_F(ResultScreenTest, CollectionPagesNumbersAndArrows) {
 
     const long stops = Heard("BGM stop snd/BGM/BGM_floppark");
     Tap(320, 816);  // back: the category music stops
-    EXPECT_EQ(GameManager().pGameState, "title_root");
+    EXPECT_EQ(GameManager().pGameState, StateName(GameState::TitleRoot));
     EXPECT_EQ(Heard("BGM stop snd/BGM/BGM_floppark"), stops + 1);
 }
 
@@ -261,14 +262,14 @@ TEST_F(ResultScreenTest, CategoryTitleLinksByPlatformAndLanguage) {
         platformer->platform = c.platform;
         ValueHolder().language = c.language;
         pm->MakeHatena(c.record);
-        Show("collection");
+        Show(GameState::Collection);
         const size_t opened = app->OpenedUrls().size();
         const long selects = Heard("SE oneshot snd/SE/SE_select");
         Tap(128, 660);
         EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects + (c.sound ? 1 : 0)) << c.platform;
         ASSERT_EQ(app->OpenedUrls().size(), opened + (c.page.empty() ? 0 : 1)) << c.platform;
         if (!c.page.empty()) EXPECT_EQ(app->OpenedUrls().back(), c.page);
-        EXPECT_EQ(GameManager().pGameState, "collection");
+        EXPECT_EQ(GameManager().pGameState, StateName(GameState::Collection));
     }
 }
 

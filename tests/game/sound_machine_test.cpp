@@ -126,8 +126,8 @@ TEST_F(SoundMachineTest, AGameIsHeard) {
     gm.pGameMode = 0;
     gm.pGameDifficulty = 0;
     ValueHolder().displayHelp = false;
-    gm.SetGameState("game_start");
-    ASSERT_TRUE(RunUntilState("result", 60 * 10));
+    gm.SetGameState(GameState::GameStart);
+    ASSERT_TRUE(RunUntilState(GameState::Result, 60 * 10));
     EXPECT_EQ(Count("SE oneshot snd/SE/SE_countdown_1"), 3u);
     EXPECT_EQ(Count("SE oneshot snd/SE/SE_countdown_0"), 1u);
     EXPECT_EQ(Count("SE oneshot snd/SE/SE_die"), 1u);

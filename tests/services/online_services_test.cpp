@@ -53,7 +53,7 @@ class OnlineServicesTest : public GameFixture {
 TEST_F(OnlineServicesTest, TheHighScoreButtonOnlyRaisesTheWaitPopup) {
     ScriptedLeaderboard boards;
     LaunchWith([&](mj::Engine& e) { e.SetService<mj::LeaderboardService>(&boards); });
-    ASSERT_TRUE(RunUntilState("title_root"));
+    ASSERT_TRUE(RunUntilState(GameState::TitleRoot));
     EXPECT_EQ(boards.authentications, 1);
     EXPECT_EQ(boards.loadsAsked.size(), 14u);
     const int asked = boards.Requests();
@@ -69,7 +69,7 @@ TEST_F(OnlineServicesTest, TheHighScoreButtonOnlyRaisesTheWaitPopup) {
 TEST_F(OnlineServicesTest, AvailableServicesSignInAndRecordOneAppOpenPerLaunch) {
     for (int launch = 1; launch <= 2; ++launch) {
         LaunchOnline(true);
-        ASSERT_TRUE(RunUntilState("title_root"));
+        ASSERT_TRUE(RunUntilState(GameState::TitleRoot));
         Frames(3);
         EXPECT_EQ(Logged("Signed in to the leaderboard service"), 1);
         EXPECT_EQ(LoggedStartingWith("Fetching the values of board mojitoss.highScore_"), 14);
@@ -87,14 +87,14 @@ TEST_F(OnlineServicesTest, AvailableServicesSignInAndRecordOneAppOpenPerLaunch) 
 
 TEST_F(OnlineServicesTest, UnavailableServicesLogTheirFailureAndTheGamePlays) {
     LaunchOnline(false);
-    ASSERT_TRUE(RunUntilState("title_root"));
+    ASSERT_TRUE(RunUntilState(GameState::TitleRoot));
     EXPECT_EQ(Logged("Failed to authenticate"), 1);
     EXPECT_EQ(Logged("The leaderboard service failed"), 1);
     EXPECT_EQ(LoggedStartingWith("error:"), 1);
     EXPECT_EQ(
         Logged("error: could not resolve all dependencies of the analytics service: disabled"), 1);
     StartGame(0, 0, 0);
-    EXPECT_TRUE(RunUntilState("play"));
+    EXPECT_TRUE(RunUntilState(GameState::Play));
     EXPECT_EQ(LoggedStartingWith("error:"), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / mj::ANALYTICS_FILE_NAME));
 }
