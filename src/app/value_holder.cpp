@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/platformer.h"
+#include "app/setting_keys.h"
 #include "app/sound_machine.h"
 #include "data/packed_time.h"
 #include "platform/core/log.h"
@@ -13,6 +14,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/random_source.h"
 #include "screens/menu.h"
+
+namespace key = setting_key;
 
 namespace {
 
@@ -82,24 +85,24 @@ void CS_ValueHolder::LoadSettings() {
     mj::PreferenceStore* store = Store();
     auto getInt = [&](const char* key, int def) { return store ? store->GetInt(key, def) : def; };
 
-    svVersion = getInt("svVersion", 100);
-    SetPrefs("svVersion");
+    svVersion = getInt(key::SV_VERSION, 100);
+    SetPrefs(key::SV_VERSION);
 
-    runCount = getInt("runCount", 0) + 1;
+    runCount = getInt(key::RUN_COUNT, 0) + 1;
     mj::Log("runCount:" + std::to_string(runCount));
-    SetPrefs("runCount");
+    SetPrefs(key::RUN_COUNT);
 
     displayHelp = runCount < 11;
 
     auto* app = GetEngine().GetService<mj::AppServices>();
     int languageDefault = (app && app->SystemLanguageIsJapanese()) ? 1 : 0;
-    language = getInt("language", languageDefault);
-    toggleSound = getInt("toggleSound", 1) == 1;
-    soundVolume = store ? store->GetFloat("soundVolume", 0.4f) : 0.4f;
-    playBGM = getInt("playBGM", 1) == 1;
-    voiceKind = getInt("voiceKind", 0);
-    lastPlayDate = getInt("lastPlayDate", 0);
-    dayCount = getInt("dayCount", 0);
+    language = getInt(key::LANGUAGE, languageDefault);
+    toggleSound = getInt(key::TOGGLE_SOUND, 1) == 1;
+    soundVolume = store ? store->GetFloat(key::SOUND_VOLUME, 0.4f) : 0.4f;
+    playBGM = getInt(key::PLAY_BGM, 1) == 1;
+    voiceKind = getInt(key::VOICE_KIND, 0);
+    lastPlayDate = getInt(key::LAST_PLAY_DATE, 0);
+    dayCount = getInt(key::DAY_COUNT, 0);
 }
 
 void CS_ValueHolder::LoadScores() {
@@ -113,14 +116,14 @@ void CS_ValueHolder::LoadScores() {
 void CS_ValueHolder::BuildPrizeTableFromStore() {
     prizeTable = BuildPrizeTable();
     mj::PreferenceStore* store = Store();
-    ApplyPrizeOwnership(prizeTable, store ? store->GetString("prize_own", "") : std::string());
+    ApplyPrizeOwnership(prizeTable, store ? store->GetString(key::PRIZE_OWN, "") : std::string());
 }
 
 void CS_ValueHolder::RetrieveFixedRandom() {
     mj::PreferenceStore* store = Store();
     for (int n = 0; n < FIXED_RANDOM_COUNT; ++n) {
-        std::string key = "fixedRandom_" + std::to_string(n);
-        std::string text = store ? store->GetString(key, "") : std::string();
+        const std::string name = key::FIXED_RANDOM_PREFIX + std::to_string(n);
+        std::string text = store ? store->GetString(name, "") : std::string();
         if (text.empty()) {
             MakeFixedRandom(n);
             continue;
@@ -148,7 +151,8 @@ void CS_ValueHolder::MakeFixedRandom(int theTableNum) {
     if (theTableNum < 0 || theTableNum >= FIXED_RANDOM_COUNT) return;
     fixedRandom[theTableNum] = values;
     if (auto* store = Store())
-        store->SetString("fixedRandom_" + std::to_string(theTableNum), EncodeFixedRandom(ks));
+        store->SetString(key::FIXED_RANDOM_PREFIX + std::to_string(theTableNum),
+                         EncodeFixedRandom(ks));
 }
 
 void CS_ValueHolder::SetPrefs(const std::string& theKey) {
@@ -156,8 +160,9 @@ void CS_ValueHolder::SetPrefs(const std::string& theKey) {
     if (!store) return;
     // One table of every persisted int field; the others are handled by name.
     const std::pair<const char*, int*> ints[] = {
-        {"svVersion", &svVersion}, {"runCount", &runCount},         {"language", &language},
-        {"voiceKind", &voiceKind}, {"lastPlayDate", &lastPlayDate}, {"dayCount", &dayCount},
+        {key::SV_VERSION, &svVersion},        {key::RUN_COUNT, &runCount},
+        {key::LANGUAGE, &language},           {key::VOICE_KIND, &voiceKind},
+        {key::LAST_PLAY_DATE, &lastPlayDate}, {key::DAY_COUNT, &dayCount},
     };
     for (auto& [key, field] : ints) {
         if (theKey == key) {
@@ -175,19 +180,21 @@ void CS_ValueHolder::SetPrefs(const std::string& theKey) {
             return;
         }
     }
-    if (theKey == "toggleSound") {
+    if (theKey == key::TOGGLE_SOUND) {
         store->SetInt(theKey, toggleSound ? 1 : 0);
-    } else if (theKey == "playBGM") {
+    } else if (theKey == key::PLAY_BGM) {
         store->SetInt(theKey, playBGM ? 1 : 0);
-    } else if (theKey == "soundVolume") {
+    } else if (theKey == key::SOUND_VOLUME) {
         store->SetFloat(theKey, soundVolume);
-    } else if (theKey == "prizeTable") {
-        store->SetString("prize_own", PrizeOwnershipString(prizeTable));
+    } else if (theKey == key::PRIZE_TABLE) {
+        store->SetString(key::PRIZE_OWN, PrizeOwnershipString(prizeTable));
+    } else {
+        mj::Log("SetPrefs: no setting named \"" + theKey + "\"; nothing stored");
     }
 }
 
 void CS_ValueHolder::SaveEverything() {
-    SetPrefs("soundVolume");
+    SetPrefs(key::SOUND_VOLUME);
 }
 
 void CS_ValueHolder::AnalyseScreenInformation() {
@@ -243,8 +250,8 @@ void CS_ValueHolder::OffLineStart() {
     int stamp = GetNowTime(false);
     mj::PreferenceStore* store = Store();
     if (!store) return;
-    if (store->GetInt("offLineStartTime", 0) < stamp) {
-        store->SetInt("offLineStartTime", stamp);
+    if (store->GetInt(key::OFFLINE_START_TIME, 0) < stamp) {
+        store->SetInt(key::OFFLINE_START_TIME, stamp);
         mj::Log("SAVED TIME:" + std::to_string(stamp));
     }
 }
@@ -256,8 +263,8 @@ bool CS_ValueHolder::CountPlayDay() {
     if (lastPlayDate >= today) return false;
     lastPlayDate = today;
     dayCount += 1;
-    SetPrefs("lastPlayDate");
-    SetPrefs("dayCount");
+    SetPrefs(key::LAST_PLAY_DATE);
+    SetPrefs(key::DAY_COUNT);
     return true;
 }
 

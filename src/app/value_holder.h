@@ -2,7 +2,8 @@
 // CS_ValueHolder: the app-wide record of settings, records, screen metrics,
 // popup flags, the prize table and the fixed random sequences. One exists for
 // the whole run (tag "ValueHolder"); every other component reads and writes
-// its fields directly and asks it to persist a field with SetPrefs(key).
+// its fields directly and asks it to persist a field with SetPrefs(key),
+// the key being one of setting_keys.h.
 //
 // Creation (inside the load manager's instantiation) makes the other three
 // app-wide objects, then loads every persisted value. The store is only read
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/setting_keys.h"
 #include "data/fixed_random.h"
 #include "data/prize_table.h"
 #include "data/score_keys.h"

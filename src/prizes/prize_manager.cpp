@@ -101,7 +101,7 @@ void CS_PrizeManager::Award(const PrizeRecord& theRecord) {
     pGottenPrizeIndex = theRecord.index;
     CS_ValueHolder* vh = gValueHolder.Get();
     vh->prizeTable[theRecord.index].own = 1;
-    vh->SetPrefs("prizeTable");
+    vh->SetPrefs(setting_key::PRIZE_TABLE);
 }
 
 void CS_PrizeManager::CheckResult() {

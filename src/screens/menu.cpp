@@ -58,7 +58,7 @@ void CS_Menu::ToggleMenu() {
         vh->open_menu_pause = false;
         GetEngine().SetTimeScale(vh->timeScale);
         // The slider only changes the field; closing is when the volume is kept.
-        vh->SetPrefs("soundVolume");
+        vh->SetPrefs(setting_key::SOUND_VOLUME);
         PlaySE(If_close);
         if (sm) sm->RetrieveBGM();
     } else {
@@ -131,7 +131,7 @@ void CS_Menu::SwitchVoice() {
     CS_ValueHolder* vh = gValueHolder.Get();
     if (!vh) return;
     vh->voiceKind = vh->voiceKind != 0 ? 0 : 1;
-    vh->SetPrefs("voiceKind");
+    vh->SetPrefs(setting_key::VOICE_KIND);
     if (GetEngine().ActiveSceneName() != "ScenePlay") return;
     if (CS_GameManager* gm = FindGameManager(true)) gm->SetVoice();
 }
@@ -141,7 +141,7 @@ void CS_Menu::SwitchLanguage() {
     CS_ValueHolder* vh = gValueHolder.Get();
     if (!vh) return;
     vh->language = vh->language != 0 ? 0 : 1;
-    vh->SetPrefs("language");
+    vh->SetPrefs(setting_key::LANGUAGE);
     SetEJ();
     if (GetEngine().ActiveSceneName() != "ScenePlay") return;
     if (CS_GameManager* gm = FindGameManager(true)) gm->SetEJ();

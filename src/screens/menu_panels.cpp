@@ -88,7 +88,7 @@ void CS_Menu::DrawSoundButton(mj::Gui& gui) {
     if (!Pressed(gui, rect)) return;
     // No sound of its own: it may just have switched everything off.
     vh.toggleSound = !vh.toggleSound;
-    vh.SetPrefs("toggleSound");
+    vh.SetPrefs(setting_key::TOGGLE_SOUND);
     if (auto* sm = gSoundMachine.Get()) sm->ToggleMute();
 }
 
@@ -160,7 +160,7 @@ void CS_Menu::DrawPauseMenu(mj::Gui& gui) {
         PlaySE(If_select);
         // Only the setting: music already paused resumes as it was.
         vh.playBGM = !vh.playBGM;
-        vh.SetPrefs("playBGM");
+        vh.SetPrefs(setting_key::PLAY_BGM);
     }
     if (vh.voiceKind == 1) gui.DrawPicture(menu_voice, InPanel(PAUSE_VOICE_1));
     if (Pressed(gui, InPanel(PAUSE_VOICE))) SwitchVoice();

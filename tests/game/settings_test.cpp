@@ -38,10 +38,19 @@ TEST_F(SettingsTest, UnknownKeysWriteNothing) {
     Launch();
     auto before = Events("prefs").size();
     auto& vh = ValueHolder();
-    for (const char* key : {"highScore_0_1_3", "offLineStartTime", "fixedRandom_0",
-                            "HighScore_0_0_0", "", "prize_own", "language "})
-        vh.SetPrefs(key);
+    const char* const unknown[] = {
+        "highScore_0_1_3", "offLineStartTime", "fixedRandom_0", "HighScore_0_0_0", "",
+        "prize_own",       "language "};
+    for (const char* key : unknown) vh.SetPrefs(key);
     EXPECT_EQ(Events("prefs").size(), before);
+    // Each one says so, naming the key.
+    for (const char* key : unknown) {
+        int logged = 0;
+        for (auto& l : Events("log"))
+            logged += l["text"] ==
+                      "SetPrefs: no setting named \"" + std::string(key) + "\"; nothing stored";
+        EXPECT_EQ(logged, 1) << '"' << key << '"';
+    }
 }
 
 TEST_F(SettingsTest, SaveEverythingWritesTheVolumeOnly) {
