@@ -44,6 +44,7 @@ class CS_GameManager : public mj::Component {
     static constexpr float MOVE_HARD_B = 1.5f;
     static constexpr float MOVE_HELL_B = 0.9f;
     static constexpr float MOVE_LIMIT_B = 0.5f;
+    static constexpr float MOVE_TIMED = 2.0f;  // the first move time of a timed game, any type
 
     // Scene data.
     std::shared_ptr<mj::ObjectTemplate> Pf_Display;
@@ -117,6 +118,11 @@ class CS_GameManager : public mj::Component {
     void MakeMelody();
     float GetRandom();
     void SetMoveTimer();
+    // The move time a game of this type, mode and difficulty starts with;
+    // none for an endless difficulty outside 0 to 3.
+    std::optional<float> FirstMoveTime() const;
+    // The shortest move time of the game type, reached at 90 s of game time.
+    float MoveLimit() const;
 
     // Letters on the field (game_manager_carrying.cpp).
     void MakeCharacter();

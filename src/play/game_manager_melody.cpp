@@ -78,23 +78,24 @@ float CS_GameManager::GetRandom() {
     return value;
 }
 
+std::optional<float> CS_GameManager::FirstMoveTime() const {
+    if (pGameMode == 1) return MOVE_TIMED;
+    static constexpr float MOVES_A[] = {MOVE_EASY, MOVE_NORMAL, MOVE_HARD, MOVE_HELL};
+    static constexpr float MOVES_B[] = {MOVE_EASY_B, MOVE_NORMAL_B, MOVE_HARD_B, MOVE_HELL_B};
+    if (pGameDifficulty < 0 || pGameDifficulty > 3) return std::nullopt;
+    return (pGameType == 0 ? MOVES_A : MOVES_B)[pGameDifficulty];
+}
+
+float CS_GameManager::MoveLimit() const {
+    return pGameType == 0 ? MOVE_LIMIT : MOVE_LIMIT_B;
+}
+
 void CS_GameManager::SetMoveTimer() {
-    struct Range {
-        float limit, range;
-    };
-    static constexpr Range TYPE0_ENDLESS[] = {
-        {0.4f, 2.6f}, {0.4f, 1.6f}, {0.4f, 0.6f}, {0.4f, 0.2f}};
-    static constexpr Range TYPE1_ENDLESS[] = {
-        {0.5f, 2.5f}, {0.5f, 1.5f}, {0.5f, 1.0f}, {0.5f, 0.4f}};
-    Range r;
-    const bool typeA = pGameType == 0;
-    if (pGameMode == 1) {
-        r = typeA ? Range{MOVE_LIMIT, 1.6f} : Range{MOVE_LIMIT_B, 1.5f};
-    } else if (pGameDifficulty >= 0 && pGameDifficulty <= 3) {
-        r = (typeA ? TYPE0_ENDLESS : TYPE1_ENDLESS)[pGameDifficulty];
-    } else {
-        r = typeA ? Range{MOVE_LIMIT, -0.4f} : Range{MOVE_LIMIT_B, -0.5f};
-    }
-    float f = std::max(90.0f - pGameTimer, 0.0f) / 90.0f;
-    pMoveTimer = pMoveTimer_default = r.limit + r.range * f;
+    // The move time runs linearly between the first move time (f = 1) and the
+    // limit (f = 0 from 90 s of game time on). An endless difficulty with no
+    // first move time runs from 0, below the limit.
+    const float limit = MoveLimit();
+    const float range = FirstMoveTime().value_or(0.0f) - limit;
+    const float f = std::max(90.0f - pGameTimer, 0.0f) / 90.0f;
+    pMoveTimer = pMoveTimer_default = limit + range * f;
 }

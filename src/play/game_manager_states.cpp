@@ -120,8 +120,9 @@ void CS_GameManager::EnterGameStart() {
         return;
     }
     const int t = pGameType == 0 ? 0 : 1;
+    // An endless difficulty with no first move time keeps the last game's.
+    if (std::optional<float> first = FirstMoveTime()) pMoveTimer_default = *first;
     if (pGameMode == 1) {
-        pMoveTimer_default = 2.0f;
         static constexpr int TIMERS[] = {TIMER_0, TIMER_1, TIMER_2};
         if (pGameDifficulty >= 0 && pGameDifficulty <= 2) {
             pGameTimer = float(TIMERS[pGameDifficulty]);
@@ -131,12 +132,8 @@ void CS_GameManager::EnterGameStart() {
         }
     } else {
         pGameTimer = 0;
-        static constexpr float MOVES_A[] = {MOVE_EASY, MOVE_NORMAL, MOVE_HARD, MOVE_HELL};
-        static constexpr float MOVES_B[] = {MOVE_EASY_B, MOVE_NORMAL_B, MOVE_HARD_B, MOVE_HELL_B};
-        if (pGameDifficulty >= 0 && pGameDifficulty <= 3) {
-            pMoveTimer_default = (pGameType == 0 ? MOVES_A : MOVES_B)[pGameDifficulty];
-            if (vh) pTempHighScore = *vh->HighScoreField(t, 0, pGameDifficulty);
-        }
+        if (pGameDifficulty >= 0 && pGameDifficulty <= 3 && vh)
+            pTempHighScore = *vh->HighScoreField(t, 0, pGameDifficulty);
     }
     pMoveTimer = pMoveTimer_default;
 

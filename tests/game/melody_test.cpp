@@ -64,10 +64,18 @@ TEST_F(MelodyTest, MoveTimeShrinksWithGameTime) {
         {0, 0, 0, 90, 0.4f},
         {0, 0, 0, 200, 0.4f},
         {0, 0, 0, 0, 3.0f},
+        {0, 0, 1, 45, 1.2f},
+        {0, 0, 2, 0, 1.0f},
+        {0, 0, 3, 0, 0.6f},
+        {0, 0, 3, 45, 0.5f},
+        {1, 0, 0, 45, 1.75f},
         {1, 0, 2, 0, 1.5f},
+        {1, 0, 3, 0, 0.9f},
         {1, 0, 3, 90, 0.5f},
         {0, 1, 2, 60, 0.4f + 1.6f * 30.0f / 90.0f},
         {0, 1, 0, 0, 2.0f},
+        {1, 1, 1, 30, 0.5f + 1.5f * 60.0f / 90.0f},
+        {1, 1, 0, 0, 2.0f},
         {0, 0, 7, 0, 0.0f},
         {1, 0, 9, 0, 0.0f},
     };
@@ -81,5 +89,21 @@ TEST_F(MelodyTest, MoveTimeShrinksWithGameTime) {
         EXPECT_NEAR(gm.pMoveTimer, c.expected, 1e-5)
             << c.type << c.mode << c.difficulty << " " << c.gameTimer;
         EXPECT_EQ(gm.pMoveTimer, gm.pMoveTimer_default);
+    }
+}
+
+TEST_F(MelodyTest, AnEndlessGameStartsWithTheMoveTimeItsFallBeginsAt) {
+    // Entering the game and the first delivery at 0 s agree on the move time,
+    // for every endless type and difficulty, in range or not.
+    auto& gm = GameManager();
+    for (int type = 0; type < 2; ++type) {
+        for (int difficulty = -1; difficulty <= 4; ++difficulty) {
+            gm.pMoveTimer_default = 0.0f;  // what an out-of-range difficulty keeps
+            StartGame(type, 0, difficulty);
+            const float first = gm.pMoveTimer;
+            gm.pGameTimer = 0;
+            gm.SetMoveTimer();
+            EXPECT_EQ(gm.pMoveTimer, first) << type << " " << difficulty;
+        }
     }
 }
