@@ -93,10 +93,7 @@ void CS_SoundMachine::PlayBGM(const Clip& theBGM) {
 }
 
 void CS_SoundMachine::StopBGM() {
-    if (mj::AudioSource* bgm = Channel(pAudioSourceBox_BGM)) {
-        bgm->Stop();
-        bgm->SetClip(nullptr);
-    }
+    StopSubBGM();
     pBGM = nullptr;
 }
 

@@ -73,6 +73,23 @@ TEST_F(SoundMachineTest, FadeStopsTheMusicAndANewPlayCancelsIt) {
     EXPECT_TRUE(logged);
 }
 
+TEST_F(SoundMachineTest, SubMusicStopsWithoutForgettingTheMainMusic) {
+    auto main = Clip("snd/BGM/BGM_floppark");
+    SM().PlayBGM(main);
+    SM().PlaySubBGM(Clip("snd/BGM/BGM_wheelrush"));
+    SM().StopSubBGM();
+    EXPECT_FALSE(Bgm().IsPlaying());
+    EXPECT_FALSE(Bgm().Clip());
+    EXPECT_EQ(SM().pBGM, main);
+    // The main music comes back; stopping it for good forgets it.
+    SM().RetrieveBGM();
+    EXPECT_EQ(Count("BGM play snd/BGM/BGM_floppark"), 2u);
+    SM().StopBGM();
+    EXPECT_FALSE(Bgm().IsPlaying());
+    EXPECT_FALSE(Bgm().Clip());
+    EXPECT_FALSE(SM().pBGM);
+}
+
 TEST_F(SoundMachineTest, FadeStandsStillWhileTimeIsStopped) {
     SM().PlayBGM(Clip("snd/BGM/BGM_floppark"));
     SM().FadeBGM();
