@@ -1,6 +1,7 @@
 // The melody of letters to come, the fixed or seeded random numbers it is
 // drawn from, and the move time each letter gets.
 #include <algorithm>
+#include <cassert>
 
 #include "app/value_holder.h"
 #include "platform/system/random_source.h"
@@ -54,6 +55,7 @@ void CS_GameManager::MakeMelody() {
     if (i >= n) i = n - 1;
     const std::vector<int>& pattern = pMelodyData[i];
     const int L = int(pattern.size());
+    assert(L > 0 && "every melody pattern has at least one letter");
     int s = int(GetRandom() * float(L));
     if (s >= L) s = L - 1;
     int k = int(GetRandom() * 20.0f) + 10;
@@ -70,6 +72,8 @@ float CS_GameManager::GetRandom() {
     int seq = -1;
     if (pGameMode == 0 && pGameDifficulty >= 0 && pGameDifficulty <= 3) seq = pGameDifficulty;
     if (pGameMode == 1 && pGameDifficulty >= 0 && pGameDifficulty <= 2) seq = 4 + pGameDifficulty;
+    assert(seq < FIXED_RANDOM_COUNT &&
+           "a fixed sequence exists for each endless and timed difficulty");
     if (vh && seq >= 0 && pRandomIndex < int(vh->fixedRandom[seq].size()))
         value = vh->fixedRandom[seq][pRandomIndex];
     pRandomIndex += 1;

@@ -120,20 +120,25 @@ void CS_GameManager::EnterGameStart() {
         return;
     }
     const int t = pGameType == 0 ? 0 : 1;
+    // The record to beat; only called for a mode and difficulty that have one.
+    auto recordToBeat = [&](int mode) {
+        const int* high = vh->HighScoreField(t, mode, pGameDifficulty);
+        assert(high && "every game type, mode and difficulty in range keeps a high score");
+        return *high;
+    };
     // An endless difficulty with no first move time keeps the last game's.
     if (std::optional<float> first = FirstMoveTime()) pMoveTimer_default = *first;
     if (pGameMode == 1) {
         static constexpr int TIMERS[] = {TIMER_0, TIMER_1, TIMER_2};
         if (pGameDifficulty >= 0 && pGameDifficulty <= 2) {
             pGameTimer = float(TIMERS[pGameDifficulty]);
-            if (vh) pTempHighScore = *vh->HighScoreField(t, 1, pGameDifficulty);
+            if (vh) pTempHighScore = recordToBeat(1);
         } else {
             pGameTimer = 0;
         }
     } else {
         pGameTimer = 0;
-        if (pGameDifficulty >= 0 && pGameDifficulty <= 3 && vh)
-            pTempHighScore = *vh->HighScoreField(t, 0, pGameDifficulty);
+        if (pGameDifficulty >= 0 && pGameDifficulty <= 3 && vh) pTempHighScore = recordToBeat(0);
     }
     pMoveTimer = pMoveTimer_default;
 

@@ -1,6 +1,7 @@
 #include "screens/display.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "app/platformer.h"
@@ -365,6 +366,9 @@ void CS_Display::DrawPlay(GameState theState) {
 }
 
 void CS_Display::DrawCutIn(GameState theState) {
+    assert((theState == GameState::Miss || theState == GameState::TooLate ||
+            theState == GameState::TimeUp) &&
+           "a cut-in is drawn only for the three ends of a game");
     const PictureRef& picture = theState == GameState::Miss      ? cutIn_miss
                                 : theState == GameState::TooLate ? cutIn_tooLate
                                                                  : cutIn_timeUp;
