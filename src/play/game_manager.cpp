@@ -1,16 +1,12 @@
+// Creation, the first frame, and the helpers the other game manager files
+// share: the goals, the camera, the gauge and the clock. The states are in
+// game_manager_states.cpp.
 #include "play/game_manager.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
 #include "platform/anim/animation.h"
-#include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
-#include "platform/system/random_source.h"
-#include "play/character.h"
 #include "play/clock.h"
 #include "play/goal.h"
 #include "play/power_gage.h"
