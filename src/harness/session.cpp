@@ -22,6 +22,7 @@
 #include "platform/render/window.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/store/data_dir.h"
+#include "platform/store/data_folder_lock.h"
 #include "platform/store/preference_store.h"
 #include "platform/system/desktop_services.h"
 #include "platform/system/fixed_clock.h"
@@ -130,6 +131,17 @@ void Session::OpenServices() {
     // Preference store.
     std::filesystem::path dataDir =
         options_.dataDir.empty() ? mj::DefaultDataDir() : std::filesystem::path(options_.dataDir);
+    // A second copy on the same saves would overwrite the first one's
+    // records: it ends here, before it reads or writes anything.
+    std::error_code dirError;
+    std::filesystem::create_directories(dataDir, dirError);
+    std::string lockWhy;
+    if (mj::DataFolderLock::Take(dataDir, folderLock_, lockWhy) ==
+        mj::DataFolderLock::Outcome::HELD_BY_ANOTHER) {
+        mj::Log("data folder: " + lockWhy + "; this copy ends without touching its saves");
+        ok_ = false;
+        return;
+    }
     store_ = mj::PreferenceStore::Open(dataDir / "prefs.sqlite3");
     online_ = MakeOnlineServices(dataDir, true);
     online_->RegisterWith(*engine_);

@@ -19,6 +19,7 @@ class Gui;
 class TouchInput;
 class TouchScript;
 class InputRecorder;
+class DataFolderLock;
 class PreferenceStore;
 class Clock;
 class FixedClock;
@@ -78,6 +79,7 @@ class Session {
     bool ok_ = true;
     std::unique_ptr<TraceWriter> trace_;
     int logSink_ = 0;
+    std::unique_ptr<mj::DataFolderLock> folderLock_;
     std::unique_ptr<mj::PreferenceStore> store_;
     std::unique_ptr<mj::Clock> clock_;
     mj::FixedClock* fixedClock_ = nullptr;

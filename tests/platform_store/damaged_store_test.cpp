@@ -114,7 +114,7 @@ TEST_F(StoreTest, CompanionFilesFollowAndTheNextFreeNumberIsUsed) {
     EXPECT_NE(logLines[0].find(aside), std::string::npos) << logLines[0];
 }
 
-TEST_F(StoreTest, AFileHeldLockedByAnotherProgramIsLeftToItAndTheStoreStartsEmpty) {
+TEST_F(StoreTest, AFileHeldLockedByAnotherProgramIsLeftInPlaceWithSavesOff) {
     StoreBytes(file);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
@@ -124,25 +124,30 @@ TEST_F(StoreTest, AFileHeldLockedByAnotherProgramIsLeftToItAndTheStoreStartsEmpt
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(other);
+    const auto before = FolderListing(dir);
 
     auto store = PreferenceStore::Open(file);
     ASSERT_TRUE(store);
     ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_NE(logLines[0].find(".damaged-1"), std::string::npos) << logLines[0];
-    EXPECT_FALSE(store->HasKey("key0"));
+    EXPECT_NE(logLines[0].find("locked by another program"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("saves are off"), std::string::npos) << logLines[0];
+    EXPECT_FALSE(store->SavesOn());
+    // The run goes on with what it writes kept in memory.
     store->SetInt("runCount", 1);
+    EXPECT_EQ(store->GetInt("runCount", 0), 1);
     store.reset();
+    EXPECT_EQ(FolderListing(dir), before);
 
-    // The other program keeps its data under the new name once it lets go.
+    // The other program keeps its file and its write once it lets go.
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+    logLines.clear();
     store = PreferenceStore::Open(file);
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->GetInt("runCount", 0), 1);
-    auto moved = PreferenceStore::Open(file.string() + ".damaged-1");
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->GetString("key39", ""), "value");
-    EXPECT_EQ(moved->GetInt("held", 0), 1);
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    EXPECT_EQ(store->GetString("key39", ""), "value");
+    EXPECT_EQ(store->GetInt("held", 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged-1"));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 // returned. Never returns.
 [[noreturn]] void CountForever(const std::filesystem::path& file, int reportFd) {
     auto store = PreferenceStore::Open(file);
-    if (!store) _exit(2);
+    // A write kept in memory would not survive; this test is about the disk.
+    if (!store || !store->SavesOn()) _exit(2);
     int value = store->GetInt("counter", 0);
     for (;;) {
         ++value;

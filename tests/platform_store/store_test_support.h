@@ -2,7 +2,9 @@
 // What the store tests share: a fresh folder per test (removed afterwards)
 // and the log lines written while a test runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,15 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The names in a folder, sorted: a file renamed or left behind shows here.
+inline std::vector<std::string> FolderListing(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -30,7 +41,10 @@ class StoreTest : public ::testing::Test {
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        dir = std::filesystem::temp_directory_path() / ("mj_store_" + name);
+        // The process id keeps copies of the suite run at once (from other
+        // checkouts) out of each other's folders.
+        dir = std::filesystem::temp_directory_path() /
+              ("mj_store_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         file = dir / "prefs.sqlite3";

@@ -116,7 +116,7 @@ TEST_F(LocalLeaderboardTest, AnUnusableFolderFailsSignIn) {
     LocalLeaderboard board(dir / "plain-file" / BOARDS_FILE_NAME);
     EXPECT_FALSE(board.IsOpen());
     ASSERT_FALSE(log.lines.empty());
-    EXPECT_NE(log.lines.back().find("cannot make a board file"), std::string::npos);
+    EXPECT_NE(log.lines.back().find("cannot open or make"), std::string::npos);
     EXPECT_FALSE(SignIn(board));
     EXPECT_TRUE(Load(board, "b").empty());
     EXPECT_FALSE(Report(board, 1, "b"));

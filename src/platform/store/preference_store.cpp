@@ -5,6 +5,8 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/store/damaged_file.h"
 #include "platform/store/own_database.h"
+#include "platform/store/saving.h"
 
 namespace mj {
 namespace {
@@ -67,6 +70,42 @@ struct PreferenceStore::Statements {
     }
 };
 
+struct PreferenceStore::State {
+    explicit State(const std::filesystem::path& file) : saving("preference store", file) {}
+    ~State() {
+        stmts.reset();
+        db.reset();
+    }
+
+    // Takes the connection an open gave (if any) and prepares its statements.
+    bool Adopt(OwnDatabase& opened, const std::filesystem::path& file) {
+        stmts.reset();
+        db = std::move(opened.db);
+        writable = db && opened.writable;
+        if (!db) return true;
+        auto s = std::make_unique<Statements>();
+        if ((writable && sqlite3_prepare_v3(db.get(), UPSERT, -1, SQLITE_PREPARE_PERSISTENT,
+                                            &s->upsert, nullptr) != SQLITE_OK) ||
+            sqlite3_prepare_v3(db.get(), SELECT, -1, SQLITE_PREPARE_PERSISTENT, &s->select,
+                               nullptr) != SQLITE_OK) {
+            Log("preference store: cannot prepare statements for " + file.string() + ": " +
+                ErrorOf(db.get()));
+            db.reset();
+            writable = false;
+            return false;
+        }
+        stmts = std::move(s);
+        return true;
+    }
+
+    Saving saving;
+    DbPtr db;
+    bool writable = false;
+    std::unique_ptr<Statements> stmts;
+    // Values written this run that the file does not hold yet.
+    std::map<std::string, PrefValue, std::less<>> unsaved;
+};
+
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) {
@@ -78,57 +117,53 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
         }
     }
 
-    std::string error;
-    DbPtr db;
-    bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-    if (exists) db = OpenOwnDatabase(file, STORE_KIND, false, error);
-    if (exists && !db) {
+    OwnDatabase opened = OpenOwnDatabase(file, STORE_KIND, true);
+    if (opened.trouble == DbTrouble::DAMAGED) {
         std::optional<std::filesystem::path> aside = MoveDamagedFileAside(file);
         if (!aside) {
-            Log("preference store: " + file.string() + " is not a usable store (" + error +
+            Log("preference store: " + file.string() + " is not a usable store (" + opened.why +
                 ") and could not be moved aside; nothing will be saved");
             return nullptr;
         }
-        Log("preference store: " + file.string() + " is not a usable store (" + error +
+        Log("preference store: " + file.string() + " is not a usable store (" + opened.why +
             "); moved it to " + aside->string() + " and starting with an empty store");
-    }
-    if (!db) db = OpenOwnDatabase(file, STORE_KIND, true, error);
-    if (!db) {
-        Log("preference store: cannot create a store at " + file.string() + ": " + error +
-            "; nothing will be saved");
-        return nullptr;
+        opened = OpenOwnDatabase(file, STORE_KIND, true);
     }
 
-    auto stmts = std::make_unique<Statements>();
-    if (sqlite3_prepare_v3(db.get(), UPSERT, -1, SQLITE_PREPARE_PERSISTENT, &stmts->upsert,
-                           nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db.get(), SELECT, -1, SQLITE_PREPARE_PERSISTENT, &stmts->select,
-                           nullptr) != SQLITE_OK) {
-        Log("preference store: cannot prepare statements for " + file.string() + ": " +
-            ErrorOf(db.get()) + "; nothing will be saved");
-        return nullptr;
+    auto state = std::make_unique<State>(file);
+    state->saving.Opened(opened);
+    if (opened.trouble == DbTrouble::DISK_FULL) {
+        // The values are still there to read while there is no room to write.
+        OwnDatabase reading = OpenOwnDatabase(file, STORE_KIND, false, true);
+        if (reading.db) opened = std::move(reading);
     }
-    return std::unique_ptr<PreferenceStore>(
-        new PreferenceStore(file, db.release(), std::move(stmts)));
+    if (!state->Adopt(opened, file)) return nullptr;
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(state)));
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path file, sqlite3* db,
-                                 std::unique_ptr<Statements> stmts)
-    : file(std::move(file)), db(db), stmts(std::move(stmts)) {}
+PreferenceStore::PreferenceStore(std::unique_ptr<State> s)
+    : file(s->saving.File()), state(std::move(s)) {}
 
-PreferenceStore::~PreferenceStore() {
-    stmts.reset();
-    sqlite3_close(db);
+PreferenceStore::~PreferenceStore() = default;
+
+bool PreferenceStore::SavesOn() const {
+    return state->saving.Current() == Saving::Mode::ON;
+}
+
+const PrefValue* PreferenceStore::Unsaved(std::string_view key) const {
+    auto it = state->unsaved.find(key);
+    return it != state->unsaved.end() ? &it->second : nullptr;
 }
 
 sqlite3_stmt* PreferenceStore::FindRow(std::string_view key) {
-    sqlite3_stmt* stmt = stmts->select;
+    if (!state->stmts) return nullptr;
+    sqlite3_stmt* stmt = state->stmts->select;
     BindText(stmt, 1, key);
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) return stmt;
     if (rc != SQLITE_DONE) {
         Log("preference store: could not read \"" + std::string(key) + "\" from " + file.string() +
-            ": " + ErrorOf(db) + "; using the default");
+            ": " + ErrorOf(state->db.get()) + "; using the default");
     }
     sqlite3_reset(stmt);
     return nullptr;
@@ -145,6 +180,8 @@ bool RowHolds(sqlite3_stmt* row, int kind, int column, int sqliteType) {
 }  // namespace
 
 int PreferenceStore::GetInt(std::string_view key, int def) {
+    if (const PrefValue* v = Unsaved(key))
+        return std::holds_alternative<int>(*v) ? std::get<int>(*v) : def;
     sqlite3_stmt* row = FindRow(key);
     int result = def;
     if (RowHolds(row, KIND_INT, INT_VALUE, SQLITE_INTEGER)) {
@@ -156,6 +193,8 @@ int PreferenceStore::GetInt(std::string_view key, int def) {
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float def) {
+    if (const PrefValue* v = Unsaved(key))
+        return std::holds_alternative<float>(*v) ? std::get<float>(*v) : def;
     sqlite3_stmt* row = FindRow(key);
     float result = def;
     if (RowHolds(row, KIND_FLOAT, FLOAT_BITS, SQLITE_INTEGER)) {
@@ -167,6 +206,9 @@ float PreferenceStore::GetFloat(std::string_view key, float def) {
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view def) {
+    if (const PrefValue* v = Unsaved(key))
+        return std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v)
+                                                       : std::string(def);
     sqlite3_stmt* row = FindRow(key);
     std::string result(def);
     if (RowHolds(row, KIND_STRING, TEXT_VALUE, SQLITE_TEXT)) {
@@ -182,6 +224,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
+    if (Unsaved(key)) return true;
     sqlite3_stmt* row = FindRow(key);
     if (row == nullptr) return false;
     sqlite3_reset(row);
@@ -205,32 +248,54 @@ void PreferenceStore::SetWriteListener(PrefWriteListener l) {
 }
 
 void PreferenceStore::Write(std::string_view key, const PrefValue& value) {
-    sqlite3_stmt* stmt = stmts->upsert;
-    BindText(stmt, 1, key);
-    sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
-    for (int i = 3; i <= 5; ++i) sqlite3_bind_null(stmt, i);
-    if (const int* i = std::get_if<int>(&value)) {
-        sqlite3_bind_int(stmt, 3, *i);
-    } else if (const float* f = std::get_if<float>(&value)) {
-        sqlite3_bind_int64(stmt, 4, std::bit_cast<uint32_t>(*f));
-    } else {
-        const std::string& s = std::get<std::string>(value);
-        BindText(stmt, 5, s);
+    state->unsaved.insert_or_assign(std::string(key), value);
+    Flush(key);
+}
+
+void PreferenceStore::Flush(std::string_view key) {
+    State& s = *state;
+    if (!s.saving.Tries()) return;
+    if (!s.writable) {
+        // Saves were paused at start: the file may take writes now.
+        OwnDatabase opened = OpenOwnDatabase(file, STORE_KIND, true);
+        if (!opened.db || !opened.writable || !s.Adopt(opened, file)) return;
     }
-    int rc = sqlite3_step(stmt);
-    std::string error = rc == SQLITE_DONE ? "" : ErrorOf(db);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (!error.empty()) {
-        // A failed statement normally rolls itself back; make sure no
-        // half-open transaction swallows the writes that follow.
+    sqlite3* db = s.db.get();
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = s.stmts->upsert;
+    for (auto it = s.unsaved.begin(); rc == SQLITE_OK && it != s.unsaved.end(); ++it) {
+        const PrefValue& v = it->second;
+        BindText(stmt, 1, it->first);
+        sqlite3_bind_int(stmt, 2, static_cast<int>(v.index()));
+        for (int i = 3; i <= 5; ++i) sqlite3_bind_null(stmt, i);
+        if (const int* i = std::get_if<int>(&v)) {
+            sqlite3_bind_int(stmt, 3, *i);
+        } else if (const float* f = std::get_if<float>(&v)) {
+            sqlite3_bind_int64(stmt, 4, std::bit_cast<uint32_t>(*f));
+        } else {
+            BindText(stmt, 5, std::get<std::string>(v));
+        }
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string error = ErrorOf(db);
+        const DbTrouble trouble = TroubleOf(db, rc);
+        // No half-open transaction may swallow the writes that follow.
         if (sqlite3_get_autocommit(db) == 0)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log("preference store: could not save \"" + std::string(key) + "\" to " + file.string() +
-            ": " + error + "; the value stays as it was");
+        s.saving.WriteFailed(trouble, "\"" + std::string(key) + "\"", error);
         return;
     }
-    if (listener) listener(key, value);
+    s.saving.Saved();
+    auto saved = std::move(s.unsaved);
+    s.unsaved.clear();
+    if (listener) {
+        for (const auto& [k, v] : saved) listener(k, v);
+    }
 }
 
 }  // namespace mj

@@ -6,7 +6,18 @@
 // reading a key never written, gives the caller's default. Values come back
 // exactly as written ("042" stays "042", a float keeps all its bits).
 // A file that is not a usable store is moved aside (never deleted) and the
-// store starts empty; write failures are logged, never thrown.
+// store starts empty.
+//
+// A file that is fine but cannot take a write is never moved. A value that
+// could not be written is kept in memory, read back for the rest of the run,
+// and written with the next write that can be made:
+// - a full disk (at start or on a write) pauses saves, with one log line;
+//   the next write once there is room stores everything waiting;
+// - a file that can be read but not written (permissions, a read-only
+//   folder or file system) is read as stored, and saves are off for the run;
+// - a file another program holds locked is left alone, and saves are off.
+// Two copies of the game never share a data folder (DataFolderLock): the
+// second one ends at start. Write failures are logged, never thrown.
 // Single-threaded: call from the main thread.
 #include <filesystem>
 #include <functional>
@@ -26,7 +37,7 @@ using PrefWriteListener = std::function<void(std::string_view key, const PrefVal
 class PreferenceStore {
   public:
     // Creates the folders and the file as needed. Returns nullptr (with a log
-    // line) only when not even a fresh, empty store can be made there.
+    // line) only when the folder cannot be made.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
 
     ~PreferenceStore();
@@ -42,23 +53,30 @@ class PreferenceStore {
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    // Called after every write that reached the disk, with the value written.
+    // Called after every write that reached the disk, with the value written
+    // (a value kept in memory is heard when it reaches the disk).
     void SetWriteListener(PrefWriteListener listener);
 
     const std::filesystem::path& File() const { return file; }
+    // False while values are kept in memory only (see above).
+    bool SavesOn() const;
 
   private:
     struct Statements;
-    PreferenceStore(std::filesystem::path file, sqlite3* db, std::unique_ptr<Statements> stmts);
+    struct State;
+    explicit PreferenceStore(std::unique_ptr<State> state);
 
+    // The value kept in memory for key, else none.
+    const PrefValue* Unsaved(std::string_view key) const;
     // Runs the lookup for key; on a row, returns the statement positioned on
     // it (the caller reads columns, then resets), else nullptr.
     sqlite3_stmt* FindRow(std::string_view key);
     void Write(std::string_view key, const PrefValue& value);
+    // Writes every value kept in memory in one transaction.
+    void Flush(std::string_view key);
 
     std::filesystem::path file;
-    sqlite3* db;
-    std::unique_ptr<Statements> stmts;
+    std::unique_ptr<State> state;
     PrefWriteListener listener;
 };
 

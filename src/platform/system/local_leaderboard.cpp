@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/store/damaged_file.h"
 #include "platform/store/own_database.h"
+#include "platform/store/saving.h"
 
 namespace mj {
 namespace {
@@ -62,33 +64,34 @@ class Statement {
 constexpr OwnDatabaseKind BOARD_KIND{APPLICATION_ID, SCHEMA_VERSION, "board file", "scores",
                                      CREATE_TABLE};
 
-// Opens file as a board file of ours, making one in an empty or missing file.
-sqlite3* Connect(const std::filesystem::path& file, std::string& why) {
-    return OpenOwnDatabase(file, BOARD_KIND, true, why).release();
-}
-
 }  // namespace
 
-LocalLeaderboard::LocalLeaderboard(std::filesystem::path file) : file(std::move(file)) {
+LocalLeaderboard::LocalLeaderboard(std::filesystem::path file)
+    : file(std::move(file)), saving(std::make_unique<Saving>("leaderboard", this->file)) {
     std::error_code ec;
     if (this->file.has_parent_path())
         std::filesystem::create_directories(this->file.parent_path(), ec);
-    std::string why;
-    db = Connect(this->file, why);
-    if (db == nullptr && std::filesystem::exists(std::filesystem::symlink_status(this->file, ec))) {
+    OwnDatabase opened = OpenOwnDatabase(this->file, BOARD_KIND, true);
+    if (opened.trouble == DbTrouble::DAMAGED) {
         auto aside = MoveDamagedFileAside(this->file);
         if (!aside) {
-            Log("leaderboard: " + this->file.string() + " is not a usable board file (" + why +
-                ") and could not be moved aside; scores will not be kept");
+            Log("leaderboard: " + this->file.string() + " is not a usable board file (" +
+                opened.why + ") and could not be moved aside; scores will not be kept");
             return;
         }
-        Log("leaderboard: " + this->file.string() + " is not a usable board file (" + why +
+        Log("leaderboard: " + this->file.string() + " is not a usable board file (" + opened.why +
             "); moved it to " + aside->string() + " and starting with empty boards");
-        db = Connect(this->file, why);
+        opened = OpenOwnDatabase(this->file, BOARD_KIND, true);
     }
-    if (db == nullptr)
-        Log("leaderboard: cannot make a board file at " + this->file.string() + ": " + why +
-            "; scores will not be kept");
+    saving->Opened(opened);
+    if (opened.trouble == DbTrouble::DISK_FULL) {
+        // The scores are still there to read while there is no room to write.
+        OwnDatabase reading = OpenOwnDatabase(this->file, BOARD_KIND, false, true);
+        if (reading.db) opened = std::move(reading);
+    }
+    writable = opened.writable;
+    db = opened.db.release();
+    usable = db != nullptr || saving->Current() == Saving::Mode::PAUSED;
 }
 
 LocalLeaderboard::~LocalLeaderboard() {
@@ -96,7 +99,7 @@ LocalLeaderboard::~LocalLeaderboard() {
 }
 
 void LocalLeaderboard::Authenticate(DoneCallback done) {
-    signedIn = db != nullptr;
+    signedIn = usable;
     Answer([done = std::move(done), ok = signedIn] { done(ok); });
 }
 
@@ -104,16 +107,23 @@ std::string LocalLeaderboard::LocalUserId() {
     return signedIn ? LOCAL_USER_ID : "";
 }
 
+std::optional<int64_t> LocalLeaderboard::Stored(const std::string& boardId) {
+    if (db == nullptr) return std::nullopt;
+    Statement s(db, SELECT_ONE);
+    s.Bind(1, boardId).Bind(2, LOCAL_USER_ID);
+    int rc = s.Step();
+    if (rc == SQLITE_ROW) return s.Int(0);
+    if (rc != SQLITE_DONE) Log("leaderboard: could not read board " + boardId + ": " + ErrorOf(db));
+    return std::nullopt;
+}
+
 void LocalLeaderboard::LoadScores(const std::string& boardId, ScoresCallback done) {
     std::vector<LeaderboardScore> scores;
     if (signedIn) {
-        Statement s(db, SELECT_ONE);
-        s.Bind(1, boardId).Bind(2, LOCAL_USER_ID);
-        int rc = s.Step();
-        if (rc == SQLITE_ROW)
-            scores.push_back({LOCAL_USER_ID, boardId, s.Int(0)});
-        else if (rc != SQLITE_DONE)
-            Log("leaderboard: could not read board " + boardId + ": " + ErrorOf(db));
+        std::optional<int64_t> best = Stored(boardId);
+        if (auto it = unsaved.find(boardId); it != unsaved.end())
+            best = std::max(best.value_or(it->second), it->second);
+        if (best) scores.push_back({LOCAL_USER_ID, boardId, *best});
     }
     Answer([done = std::move(done), scores = std::move(scores)] { done(scores); });
 }
@@ -121,12 +131,42 @@ void LocalLeaderboard::LoadScores(const std::string& boardId, ScoresCallback don
 void LocalLeaderboard::ReportScore(int64_t value, const std::string& boardId, DoneCallback done) {
     bool ok = false;
     if (signedIn && !boardId.empty()) {
-        Statement s(db, UPSERT_BEST);
-        s.Bind(1, boardId).Bind(2, LOCAL_USER_ID).Bind(3, value);
-        ok = s.Step() == SQLITE_DONE;
-        if (!ok) Log("leaderboard: could not record on board " + boardId + ": " + ErrorOf(db));
+        auto [it, fresh] = unsaved.try_emplace(boardId, value);
+        if (!fresh) it->second = std::max(it->second, value);
+        Flush(boardId);
+        ok = true;
     }
     Answer([done = std::move(done), ok] { done(ok); });
+}
+
+void LocalLeaderboard::Flush(const std::string& boardId) {
+    if (!saving->Tries()) return;
+    if (!writable) {
+        // Saves were paused at start: the file may take writes now.
+        OwnDatabase opened = OpenOwnDatabase(file, BOARD_KIND, true);
+        if (!opened.db || !opened.writable) return;
+        sqlite3_close(db);
+        db = opened.db.release();
+        writable = true;
+    }
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) {
+        Statement s(db, UPSERT_BEST);
+        s.Bind(1, it->first).Bind(2, LOCAL_USER_ID).Bind(3, it->second);
+        rc = s.Step();
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string error = ErrorOf(db);
+        const DbTrouble trouble = TroubleOf(db, rc);
+        if (sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        saving->WriteFailed(trouble, "board " + boardId, error);
+        return;
+    }
+    saving->Saved();
+    unsaved.clear();
 }
 
 void LocalLeaderboard::ShowBoards() {
