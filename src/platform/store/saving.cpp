@@ -43,8 +43,8 @@ void Saving::Opened(const OwnDatabase& opened) {
 void Saving::WriteFailed(DbTrouble trouble, std::string_view what, const std::string& why) {
     if (mode != Mode::ON) return;
     mode = Mode::PAUSED;
-    const std::string head = trouble == DbTrouble::DISK_FULL ? "the disk is full, saves are paused"
-                                                             : "saves are paused";
+    const std::string head =
+        trouble == DbTrouble::DISK_FULL ? "the disk is full, saves are paused" : "saves are paused";
     Log(head + " (could not save " + std::string(what) + " to " + file.string() + ": " + why +
         "); changes are kept in memory and saved at the next write");
 }
