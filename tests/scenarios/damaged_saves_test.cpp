@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Damage{"StoreWithATriggerThatWipes", "prefs.sqlite3", "trigger wipe",
                [](const auto& p) {
-                   Exec(p, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
+                   Exec(p,
+                        "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END");
                }},
         Damage{"StoreWithATriggerThatNeverEnds", "prefs.sqlite3", "trigger stall",
                [](const auto& p) {

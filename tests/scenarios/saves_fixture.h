@@ -61,7 +61,8 @@ class SavesTest : public ::testing::Test {
         for (const auto& e : std::filesystem::directory_iterator(data)) {
             std::string name = e.path().filename().string();
             auto endsWith = [&](const std::string& s) {
-                return name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+                return name.size() > s.size() &&
+                       name.compare(name.size() - s.size(), s.size(), s) == 0;
             };
             if (!endsWith("-wal") && !endsWith("-shm") && !endsWith("-journal"))
                 names.push_back(name);

@@ -28,8 +28,8 @@ class Mount {
         std::filesystem::create_directories(dir);
         int rc = ::mount(from.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr);
         Mount m(dir, rc);
-        if (rc == 0 &&
-            ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        if (rc == 0 && ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                               nullptr) != 0) {
             m.why = std::strerror(errno);
             m.mounted = true;  // the bind is there: take it away
             m.ok = false;
