@@ -117,6 +117,8 @@ TEST_F(FullDiskTest, AFirstStartOnAFullDiskLeavesNoDamagedFiles) {
     EXPECT_EQ(full.status, 0) << full.err;
     EXPECT_EQ(LinesWith(full.err, "preference store: the disk is full, saves are paused"), 1)
         << full.err;
+    EXPECT_EQ(LinesWith(full.err, "preference store:"), 1) << full.err;
+    EXPECT_EQ(LinesWith(full.err, "leaderboard:"), 1) << full.err;
     for (const std::string& name : MainFiles())
         EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
 

@@ -260,6 +260,18 @@ DbTrouble TroubleOf(sqlite3* db, int rc) {
     return DbTrouble::OTHER;
 }
 
+bool HasTable(sqlite3* db, const char* table) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = ?1", -1, &stmt,
+                                    nullptr) == SQLITE_OK;
+    if (found) {
+        sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 std::string ErrorOf(sqlite3* db) {
     std::string message =
         std::string(sqlite3_errmsg(db)) + " (code " + std::to_string(sqlite3_extended_errcode(db));

@@ -63,6 +63,10 @@ struct OwnDatabase {
 // SQLite's message for the last error on db, with its extended code.
 std::string ErrorOf(sqlite3* db);
 
+// Whether db holds a table of that name (a blank file read without writing
+// has none).
+bool HasTable(sqlite3* db, const char* table);
+
 // Opens file as one of `kind`, for writing when it can be written, else for
 // reading (writable false). With readOnly, never asks for write access.
 OwnDatabase OpenOwnDatabase(const std::filesystem::path& file, const OwnDatabaseKind& kind,

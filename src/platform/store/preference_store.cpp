@@ -83,6 +83,11 @@ struct PreferenceStore::State {
         db = std::move(opened.db);
         writable = db && opened.writable;
         if (!db) return true;
+        if (!writable && !HasTable(db.get(), STORE_KIND.table)) {
+            // A blank file read while it cannot be written: nothing to read.
+            db.reset();
+            return true;
+        }
         auto s = std::make_unique<Statements>();
         if ((writable && sqlite3_prepare_v3(db.get(), UPSERT, -1, SQLITE_PREPARE_PERSISTENT,
                                             &s->upsert, nullptr) != SQLITE_OK) ||

@@ -90,6 +90,8 @@ LocalLeaderboard::LocalLeaderboard(std::filesystem::path file)
         if (reading.db) opened = std::move(reading);
     }
     writable = opened.writable;
+    // A blank file read while it cannot be written: nothing to read.
+    if (opened.db && !writable && !HasTable(opened.db.get(), BOARD_KIND.table)) opened.db.reset();
     db = opened.db.release();
     usable = db != nullptr || saving->Current() == Saving::Mode::PAUSED;
 }
