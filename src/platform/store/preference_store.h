@@ -1,12 +1,11 @@
 #pragma once
 // The game's saved settings and records: int, float and string values by key.
 // Every Set is its own committed transaction (WAL, synchronous=FULL): once it
-// returns, the value survives the process being killed or the machine losing
-// power. A key holds one value of one type; reading it as another type, or
-// reading a key never written, gives the caller's default. Values come back
-// exactly as written ("042" stays "042", a float keeps all its bits).
-// A file that is not a usable store is moved aside (never deleted) and the
-// store starts empty.
+// returns with saves on (SavesOn), the value survives the process being
+// killed or the machine losing power. A key holds one value of one type; reading it as another
+// type, or reading a key never written, gives the caller's default. Values come back exactly as
+// written ("042" stays "042", a float keeps all its bits). A file that is not a usable store is
+// moved aside (never deleted) and the store starts empty.
 //
 // A file that is fine but cannot take a write is never moved. A value that
 // could not be written is kept in memory, read back for the rest of the run,
