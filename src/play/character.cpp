@@ -110,6 +110,10 @@ void CS_Character::Detach() {
 
 void CS_Character::OnTriggerBegin(mj::Collider& other) {
     if (CS_Goal* goal = other.GetObject().Get<CS_Goal>()) {
+        // One throw, one judgement: a letter swept into a goal may touch it (or
+        // a neighbour) again in the same physics step, and a right letter is
+        // only destroyed at the end of the frame.
+        if (pMode == 3) return;
         if (CS_GameManager* gm = Manager()) gm->CharacterGoaled(this, goal);
         pMode = 3;
         // A right delivery has erased the letter already; its body is gone with it.

@@ -8,7 +8,8 @@
 // (follows the game manager's ground point every physics step and spins),
 // 2 thrown (flies; lost beyond 15 units from the centre), 3 delivered (stops
 // inside a goal). A trigger contact with a goal reports the delivery to the
-// game manager; any other trigger erases the letter. Erase removes it from
+// game manager once: a delivered letter takes no further delivery, right or
+// wrong. Any other trigger erases the letter. Erase removes it from
 // the game manager's list and destroys it with its graphic.
 #include <glm/glm.hpp>
 #include <memory>

@@ -189,6 +189,51 @@ TEST_F(DeliveryTest, TimedWrongDeliveryOfTheWaitingLetterBringsTheNextAtOnce) {
     EXPECT_EQ(gm.pCharacterArray.size(), 1u);
 }
 
+TEST_F(DeliveryTest, ALetterIsJudgedOnceWhateverItTouchesNext) {
+    // A letter swept through goals can begin two goal contacts in one physics
+    // step; only the first is a delivery, right or wrong.
+    struct Case {
+        int mode;
+        int first, second;  // goal kinds touched, in order; the letter is kind 0
+        int moji;           // right deliveries counted
+        int score;
+        std::vector<std::string> states;  // states entered by the two contacts
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 10, {}},      {0, 0, 1, 1, 10, {}},       {0, 1, 1, 0, 0, {"miss"}},
+        {0, 1, 0, 0, 0, {"miss"}}, {1, 2, 2, 0, 0, {"stuck"}}, {1, 2, 0, 0, 0, {"stuck"}},
+        {1, 0, 0, 1, 10, {}},
+    };
+    for (int n = 0; n < 6; ++n) WriteClip("snd/Voice_B/A_0" + std::to_string(n));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", goals " + std::to_string(c.first) +
+                     " then " + std::to_string(c.second));
+        StartPlaying(0, c.mode, 0);
+        auto& gm = GameManager();
+        CS_Character* letter = Focus();
+        ASSERT_NE(letter, nullptr);
+        ASSERT_EQ(letter->pKind, 0);
+        const size_t eventsBefore = Events("state").size();
+        const size_t voicesBefore = Events("sound").size();
+        mj::Collider* goals[] = {GameManager().Goal_0->Get<mj::Collider>(),
+                                 GameManager().Goal_1->Get<mj::Collider>(),
+                                 GameManager().Goal_2->Get<mj::Collider>()};
+        letter->OnTriggerBegin(*goals[c.first]);
+        letter->OnTriggerBegin(*goals[c.second]);
+        EXPECT_EQ(gm.pMojiCount, c.moji);
+        EXPECT_EQ(gm.pScore, c.score);
+        auto states = Events("state");
+        std::vector<std::string> entered;
+        for (size_t i = eventsBefore; i < states.size(); ++i) entered.push_back(states[i]["to"]);
+        EXPECT_EQ(entered, c.states);
+        auto sounds = Events("sound");
+        int voices = 0;
+        for (size_t i = voicesBefore; i < sounds.size(); ++i)
+            if (sounds[i]["channel"] == "Voice" && sounds[i]["op"] == "oneshot") ++voices;
+        EXPECT_EQ(voices, 1);
+    }
+}
+
 TEST_F(DeliveryTest, VoicePitchRisesWithPowerByLanguageAndVoiceKind) {
     struct Case {
         int language, voiceKind;
