@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "word_runs.h"
+
 namespace picgen {
 
 namespace {
@@ -12,6 +14,22 @@ struct LayoutDeleter {
     void operator()(PangoLayout* l) const { g_object_unref(l); }
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+// A line may start at a run's first character (after a space) but nowhere
+// inside it; a run wider than the box then overflows and the size shrinks.
+void KeepWordsWhole(PangoLayout* layout, const std::string& text) {
+    std::vector<ByteRun> runs = WordRuns(text);
+    if (runs.empty()) return;
+    PangoAttrList* list = pango_attr_list_new();
+    for (const ByteRun& run : runs) {
+        PangoAttribute* attr = pango_attr_allow_breaks_new(FALSE);
+        attr->start_index = static_cast<guint>(run.begin);
+        attr->end_index = static_cast<guint>(run.end);
+        pango_attr_list_insert(list, attr);
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+}
 
 LayoutPtr MakeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double size,
                      double width) {
@@ -34,6 +52,7 @@ LayoutPtr MakeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
     pango_font_description_free(font);
 
     pango_layout_set_text(layout.get(), text.c_str(), -1);
+    if (style.language == 'j') KeepWordsWhole(layout.get(), text);
     pango_layout_set_alignment(layout.get(), style.align == 'l'   ? PANGO_ALIGN_LEFT
                                              : style.align == 'r' ? PANGO_ALIGN_RIGHT
                                                                   : PANGO_ALIGN_CENTER);
@@ -120,6 +139,18 @@ bool DrawTextBox(cairo_t* cr, const std::string& text, const Box& box, const Tex
         return true;
     }
     return false;
+}
+
+std::vector<std::string> LaidLines(cairo_t* cr, const std::string& text, const TextStyle& style,
+                                   double size, double width) {
+    LayoutPtr layout = MakeLayout(cr, text, style, size, width);
+    std::vector<std::string> lines;
+    for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next) {
+        auto* line = static_cast<PangoLayoutLine*>(l->data);
+        lines.push_back(
+            text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length)));
+    }
+    return lines;
 }
 
 bool HasAllGlyphs(cairo_t* cr, const std::string& text, const TextStyle& style) {

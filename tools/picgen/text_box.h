@@ -1,12 +1,14 @@
 // Lays text into a rectangle with Pango: the largest size up to `size` at which the
-// whole text fits the box (wrapped at the box's width when `wrap`), centred
-// vertically. Font options are fixed (no hinting) so the same text always gives the
-// same pixels. Fitting fails — returns false — when even `minSize` overflows.
+// whole text fits the box (wrapped at the box's width when `wrap`; Japanese
+// only between its space-separated words, see word_runs.h), centred vertically. Font options are
+// fixed (no hinting) so the same text always gives the same pixels. Fitting fails — returns false —
+// when even `minSize` overflows.
 #pragma once
 
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "colour.h"
 
@@ -38,6 +40,11 @@ struct Box {
 // Draws `text` into `box`; returns false (drawing nothing) when it cannot fit.
 bool DrawTextBox(cairo_t* cr, const std::string& text, const Box& box, const TextStyle& style,
                  double* usedSize = nullptr);
+
+// The lines `text` is laid in at `size` with the box width `width` (wrapped
+// as DrawTextBox wraps it), each as the bytes of the text it holds.
+std::vector<std::string> LaidLines(cairo_t* cr, const std::string& text, const TextStyle& style,
+                                   double size, double width);
 
 // True when every character of `text` has a glyph in some installed font the
 // style's family falls back to (no empty boxes).
