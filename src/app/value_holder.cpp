@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/gui_depth.h"
 #include "app/platformer.h"
 #include "app/setting_keys.h"
 #include "app/sound_machine.h"
@@ -273,7 +274,7 @@ void CS_ValueHolder::OnGui() {
     if (!gui) return;
     // In front of everything: whatever a screen draws outside the logical
     // screen is hidden under the bars.
-    gui->SetDepth(0);
+    gui->SetDepth(gui_depth::MASK);
     const float W = float(GetEngine().ScreenWidth());
     const float H = float(GetEngine().ScreenHeight());
     if (tateyoko == 1) gui->DrawPicture(Mask, {0, 0, W, offsetY});

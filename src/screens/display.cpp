@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "app/gui_depth.h"
 #include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
@@ -202,7 +203,7 @@ void CS_Display::OnGui() {
     gui_ = GetEngine().GetService<mj::Gui>();
     if (!gui_) return;
     gui_->SetSkin(GUISkin_menu.get());
-    gui_->SetDepth(1000);
+    gui_->SetDepth(gui_depth::DISPLAY);
     CS_ValueHolder* vh = gValueHolder.Get();
     // Read anew every pass, so a change of screen size shows at once.
     if (vh) metrics_ = {vh->Hi_w, vh->Hi_h, vh->offsetX, vh->offsetY};

@@ -1,5 +1,6 @@
 #include "screens/floating_message.h"
 
+#include "app/gui_depth.h"
 #include "app/value_holder.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
@@ -84,6 +85,9 @@ void CS_FloatingMessage::OnFrame() {
 void CS_FloatingMessage::OnGui() {
     mj::Gui* gui = GetEngine().GetService<mj::Gui>();
     if (!gui) return;
+    // In front of the display's HUD, behind the mask: a number that rises out
+    // of the logical screen goes under the bar.
+    gui->SetDepth(gui_depth::FLOATING_SCORE);
     const CS_ValueHolder* vh = gValueHolder.Get();
     const float hiW = vh ? vh->Hi_w : 1.0f, hiH = vh ? vh->Hi_h : 1.0f;
     // Centred on the anchor, bottom edge on it; the GUI counts from the top.

@@ -7,9 +7,9 @@
 // and set up at once by InitAsScore, which projects the goal's point to the
 // screen a single time; from then on the number only climbs. Nothing holds on
 // to it: it destroys its own object on the first frame its age passes 2 s.
-// It draws in every GUI pass at the GUI's default depth, with no skin and no
-// stop under open overlays. Scaled frame time moves it, so it stands still
-// while the time scale is 0.
+// It draws in every GUI pass in front of the display and behind the menu and
+// the mask (app/gui_depth.h), with no skin and no stop under open overlays. Scaled frame time moves
+// it, so it stands still while the time scale is 0.
 #include <array>
 #include <glm/glm.hpp>
 #include <memory>

@@ -9,6 +9,7 @@
 // high score), open_howTo >= 1 (how to play), open_menu_pause (pause menu).
 // Other components open a panel by setting its flag; the pause menu opens and
 // closes only through ToggleMenu, which also stops and restores time and music.
+// An open panel is modal: presses reach only the panel and the sound button.
 //
 // References are found on the first frame; a missing one is logged and left
 // unset, and every step that needs it then skips what it cannot do.
@@ -80,6 +81,8 @@ class CS_Menu : public mj::Component {
     // The play scene's game manager; logs when it should be there and is not.
     CS_GameManager* FindGameManager(bool logMissing);
 
+    bool AnyPanelOpen() const;
+    void BlockBehindPanel(mj::Gui& gui);
     void DrawSoundButton(mj::Gui& gui);
     void DrawLetterOrderPopup(mj::Gui& gui);
     void DrawWaitHighScorePopup(mj::Gui& gui);

@@ -1,6 +1,7 @@
 // The menu overlay's GUI pass: the sound button and the one panel in front.
 // Rectangles are logical (640 x 960); those inside a panel are relative to
 // the panel's top-left corner, which the panel's GUI group supplies.
+#include "app/gui_depth.h"
 #include "app/platformer.h"
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int MENU_DEPTH = 1;
 constexpr float SOUND_BUTTON_SIDE = 112;
 
 constexpr mj::Rect POPUP_PANEL{32, 96, 576, 762};
@@ -65,10 +65,11 @@ void CS_Menu::OnGui() {
     CS_ValueHolder* vh = gValueHolder.Get();
     // Without the value holder there is no geometry and no state to show.
     if (!gui || !vh) return;
-    gui->SetDepth(MENU_DEPTH);
+    gui->SetDepth(gui_depth::MENU);
     gui->SetSkin(GUISkin_menu.get());
 
     DrawSoundButton(*gui);
+    if (AnyPanelOpen()) BlockBehindPanel(*gui);
     if (vh->open_popup_warn_moji)
         DrawLetterOrderPopup(*gui);
     else if (vh->open_popup_wait_hs)
@@ -77,6 +78,25 @@ void CS_Menu::OnGui() {
         DrawHowToPopup(*gui);
     else if (vh->open_menu_pause)
         DrawPauseMenu(*gui);
+}
+
+bool CS_Menu::AnyPanelOpen() const {
+    const CS_ValueHolder& vh = *gValueHolder;
+    return vh.open_popup_warn_moji || vh.open_popup_wait_hs || vh.open_howTo >= 1 ||
+           vh.open_menu_pause;
+}
+
+void CS_Menu::BlockBehindPanel(mj::Gui& gui) {
+    // An open panel is modal: a press that no control of the menu takes lands
+    // on this invisible hit area over the whole screen, which does nothing, so
+    // the screens behind the panel never see it. The sound button stays
+    // pressable, in front of it.
+    const int depth = gui.Depth();
+    gui.SetDepth(gui_depth::MENU_BARRIER);
+    const float W = float(GetEngine().ScreenWidth());
+    const float H = float(GetEngine().ScreenHeight());
+    Pressed(gui, {0, 0, W, H});
+    gui.SetDepth(depth);
 }
 
 void CS_Menu::DrawSoundButton(mj::Gui& gui) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/gui_depth.h"
 #include "app/value_holder.h"
 #include "game_fixture.h"
 #include "platform/gui/gui.h"
@@ -47,7 +48,8 @@ class FloatingScoreTest : public GameFixture {
         std::vector<const mj::DrawItem*> cells;
         const std::string prefix = "GUI/common/num_32x32_";
         for (auto& item : Engine().GetService<mj::Gui>()->DrawList())
-            if (item.depth == 0 && item.path.rfind(prefix, 0) == 0) cells.push_back(&item);
+            if (item.depth == gui_depth::FLOATING_SCORE && item.path.rfind(prefix, 0) == 0)
+                cells.push_back(&item);
         std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) {
             return a->rect.y != b->rect.y ? a->rect.y < b->rect.y : a->rect.x < b->rect.x;
         });
