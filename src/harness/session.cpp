@@ -281,6 +281,7 @@ void Session::Boot() {
     // Frame 0 is the load scene's own frame: it hands over to the play scene,
     // which shows its first frame as frame 1. It takes no time.
     engine_->RunFrame(0.0);
+    WriteGuiDumps(0);
 }
 
 void Session::ApplyStartRequest() {
