@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/scene/mesh_renderer.h"
+#include "play/game_manager.h"
 
 namespace {
 
@@ -27,6 +28,27 @@ void CS_Clock::OnFirstFrame() {
     SetNumber(256.06f);
     SetChildrenActive(Text_0, false);
     SetChildrenActive(Text_1, false);
+}
+
+bool CS_Clock::ShownIn(const std::string& theState) {
+    static const char* const SCREENS_OVER_IT[] = {
+        "title_start",       "title_root",   "select_type", "select_mode",
+        "select_difficulty", "select_timer", "result",      "collection",
+    };
+    for (const char* s : SCREENS_OVER_IT)
+        if (theState == s) return false;
+    return true;
+}
+
+void CS_Clock::OnLateFrame() {
+    if (!gGameManager)
+        if (mj::Object* o = GetEngine().FindByName("gGameManager"))
+            gGameManager = o->Get<CS_GameManager>();
+    const CS_GameManager* gm = gGameManager.Get();
+    if (!gm) return;
+    const bool shown = ShownIn(gm->pGameState);
+    for (mj::Object* c : GetObject().GetTransform().Children())
+        if (c->ActiveSelf() != shown) c->SetActive(shown);
 }
 
 void CS_Clock::GameInit(int theMode) {

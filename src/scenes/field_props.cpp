@@ -29,8 +29,11 @@ glm::quat Yaw(float degrees) {
 }
 
 void BuildClock(mj::Engine& e, CS_GameManager& gm) {
-    mj::Object& clock = Model(e, "Clock", "models/clock/body", nullptr, {0.0f, 2.6f, 11.5f});
+    mj::Object& clock = e.CreateObject("Clock");
+    clock.GetTransform().localPosition = {0.0f, 2.6f, 11.5f};
     auto& cs = clock.AddComponent<CS_Clock>();
+    // The body is a child, so putting the clock away leaves its object active.
+    Model(e, "Clock_body", "models/clock/body", &clock, {0.0f, 0.0f, 0.0f});
     // Cells read hundreds, tens, units, point, tenths from the screen's left.
     const float cellX[] = {-1.43f, -0.23f, 0.60f, 1.43f};  // Num_0 (tenths) .. Num_3 (hundreds)
     mj::Ref<mj::Object>* cells[] = {&cs.Num_0, &cs.Num_1, &cs.Num_2, &cs.Num_3};
