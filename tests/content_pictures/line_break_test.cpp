@@ -101,8 +101,8 @@ TEST_F(JapaneseLines, AWordWiderThanTheBoxShrinksTheTextInsteadOfSplitting) {
     style.minSize = 4;
     double used = 0;
     // One unbreakable word of 12 kana in a box 120 wide: it fits only small.
-    ASSERT_TRUE(picgen::DrawTextBox(cr, "あいうえおかきくけこさし す", {0, 0, 120, 200}, style,
-                                    &used));
+    ASSERT_TRUE(
+        picgen::DrawTextBox(cr, "あいうえおかきくけこさし す", {0, 0, 120, 200}, style, &used));
     EXPECT_LE(used, 10.0);
     std::vector<std::string> lines =
         picgen::LaidLines(cr, "あいうえおかきくけこさし す", style, used, 120);

@@ -2,9 +2,8 @@
 // Runs the real executable headless for the scenario tests and reads back
 // what it wrote: the exit code and standard error of the run, its trace and
 // its GUI dumps.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -33,7 +33,8 @@ TEST(OneJudgement, ALetterSweptIntoAGoalIsJudgedOnce) {
         }
     }
     ASSERT_FALSE(stuckEntries.empty()) << "the tap should have sent a letter into a wrong goal";
-    for (auto [frame, n] : stuckEntries) EXPECT_EQ(n, 1) << "stuck entered twice in frame " << frame;
+    for (auto [frame, n] : stuckEntries)
+        EXPECT_EQ(n, 1) << "stuck entered twice in frame " << frame;
     for (auto [frame, n] : voices) EXPECT_EQ(n, 1) << "two voices in frame " << frame;
     int stuckTotal = 0;
     for (auto [frame, n] : stuckEntries) stuckTotal += n;

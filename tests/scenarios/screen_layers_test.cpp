@@ -98,8 +98,7 @@ TEST(ScreenLayers, AnOpenPopupTakesEveryTapButTheSoundButtons) {
     }
     using Events = std::vector<std::pair<int, std::string>>;
     EXPECT_EQ(states, (Events{{62, "select_type"}}));
-    EXPECT_EQ(effects, (Events{{12, "snd/SE/SE_select"},
-                               {52, "snd/SE/If_close"},
-                               {62, "snd/SE/SE_start"}}));
+    EXPECT_EQ(effects,
+              (Events{{12, "snd/SE/SE_select"}, {52, "snd/SE/If_close"}, {62, "snd/SE/SE_start"}}));
     EXPECT_TRUE(soundToggled);
 }
