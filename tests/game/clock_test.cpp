@@ -1,7 +1,8 @@
 // The field clock: shown while a game is under way, put away where the
 // title, the result and the collection draw over its place.
-#include "game_fixture.h"
 #include "play/clock.h"
+
+#include "game_fixture.h"
 #include "play/game_manager.h"
 
 class ClockTest : public GameFixture {
@@ -30,12 +31,11 @@ TEST_F(ClockTest, ShownOnlyWhileAGameIsUnderWay) {
         bool shown;
     };
     const Step steps[] = {
-        {"count_down", true}, {"play", true},   {"time_up", true},
+        {"count_down", true}, {"play", true},        {"time_up", true},
         {"result", false},    {"collection", false},
     };
     for (const Step& s : steps) {
-        if (std::string(s.state) == "collection")
-            GameManager().SetGameState("collection");
+        if (std::string(s.state) == "collection") GameManager().SetGameState("collection");
         ASSERT_TRUE(RunUntilState(s.state, 60 * 15)) << s.state;
         Frames(1);
         EXPECT_EQ(Shown(), s.shown) << s.state;
