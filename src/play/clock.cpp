@@ -30,14 +30,20 @@ void CS_Clock::OnFirstFrame() {
     SetChildrenActive(Text_1, false);
 }
 
-bool CS_Clock::ShownIn(const std::string& theState) {
-    static const char* const SCREENS_OVER_IT[] = {
-        "title_start",       "title_root",   "select_type", "select_mode",
-        "select_difficulty", "select_timer", "result",      "collection",
-    };
-    for (const char* s : SCREENS_OVER_IT)
-        if (theState == s) return false;
-    return true;
+bool CS_Clock::ShownIn(GameState theState) {
+    switch (theState) {
+        case GameState::TitleStart:
+        case GameState::TitleRoot:
+        case GameState::SelectType:
+        case GameState::SelectMode:
+        case GameState::SelectDifficulty:
+        case GameState::SelectTimer:
+        case GameState::Result:
+        case GameState::Collection:
+            return false;
+        default:
+            return true;
+    }
 }
 
 void CS_Clock::OnLateFrame() {
@@ -46,7 +52,8 @@ void CS_Clock::OnLateFrame() {
             gGameManager = o->Get<CS_GameManager>();
     const CS_GameManager* gm = gGameManager.Get();
     if (!gm) return;
-    const bool shown = ShownIn(gm->pGameState);
+    const std::optional<GameState> state = FindGameState(gm->pGameState);
+    const bool shown = state && ShownIn(*state);
     for (mj::Object* c : GetObject().GetTransform().Children())
         if (c->ActiveSelf() != shown) c->SetActive(shown);
 }

@@ -10,9 +10,9 @@
 // The body is a child like the cells and labels, so the clock's own object
 // stays active and keeps its calls.
 #include <array>
-#include <string>
 
 #include "platform/core/engine.h"
+#include "play/game_state.h"
 
 namespace mj {
 class MeshRenderer;
@@ -35,5 +35,5 @@ class CS_Clock : public mj::Component {
     // The atlas cell of digit d (0..9), or of the blank cell for -1.
     static glm::vec2 CellOffset(int d);
     // Whether the clock is shown in a game state.
-    static bool ShownIn(const std::string& theState);
+    static bool ShownIn(GameState theState);
 };

@@ -27,20 +27,20 @@ TEST_F(ClockTest, ShownOnlyWhileAGameIsUnderWay) {
     ASSERT_FALSE(ClockObject().GetTransform().Children().empty());
     EXPECT_FALSE(Shown()) << "at the title";
     struct Step {
-        const char* state;
+        GameState state;
         bool shown;
     };
     const Step steps[] = {
-        {"count_down", true}, {"play", true},        {"time_up", true},
-        {"result", false},    {"collection", false},
+        {GameState::CountDown, true}, {GameState::Play, true},        {GameState::TimeUp, true},
+        {GameState::Result, false},   {GameState::Collection, false},
     };
     for (const Step& s : steps) {
-        if (std::string(s.state) == "collection") GameManager().SetGameState("collection");
-        ASSERT_TRUE(RunUntilState(s.state, 60 * 15)) << s.state;
+        if (s.state == GameState::Collection) GameManager().SetGameState(GameState::Collection);
+        ASSERT_TRUE(RunUntilState(s.state, 60 * 15)) << StateName(s.state);
         Frames(1);
-        EXPECT_EQ(Shown(), s.shown) << s.state;
+        EXPECT_EQ(Shown(), s.shown) << StateName(s.state);
     }
-    GameManager().SetGameState("title_start");
+    GameManager().SetGameState(GameState::TitleStart);
     Frames(1);
     EXPECT_EQ(GameManager().pGameState, "title_root");
     EXPECT_FALSE(Shown());
