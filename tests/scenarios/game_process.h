@@ -46,26 +46,38 @@ struct GameRun {
     }
 };
 
-// Starts the game; uid >= 0 runs it as that user (the caller is root).
-inline GameRun StartGame(const std::filesystem::path& data, int frames, int uid = -1) {
+// Starts the game headless on `data` with further options `args`; uid >= 0
+// runs it as that user (the caller is root); a non-empty `workDir` is its
+// working folder, where relative paths among `args` are read and written.
+inline GameRun StartGameWith(const std::filesystem::path& data,
+                             const std::vector<std::string>& args, int uid = -1,
+                             const std::filesystem::path& workDir = {}) {
     int fds[2];
     GameRun run;
     if (::pipe(fds) != 0) return run;
-    const std::string frameText = std::to_string(frames);
+    std::vector<std::string> words = {MOJITOSS_EXE, "--headless", "--data-dir", data.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     run.pid = ::fork();
     if (run.pid == 0) {
         ::close(fds[0]);
         ::dup2(fds[1], 2);
         int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
+        if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) _exit(126);
         if (uid >= 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) _exit(126);
-        ::execl(MOJITOSS_EXE, MOJITOSS_EXE, "--headless", "--frames", frameText.c_str(),
-                "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        ::execv(MOJITOSS_EXE, argv.data());
         _exit(127);
     }
     ::close(fds[1]);
     run.errFd = fds[0];
     return run;
+}
+
+inline GameRun StartGame(const std::filesystem::path& data, int frames, int uid = -1) {
+    return StartGameWith(data, {"--frames", std::to_string(frames)}, uid);
 }
 
 inline GameRun RunGame(const std::filesystem::path& data, int frames = 30, int uid = -1) {

@@ -1,16 +1,13 @@
 #pragma once
-// Runs the real executable headless for the scenario tests and reads back
-// what it wrote: the exit code and standard error of the run, its trace and
-// its GUI dumps.
+// For the scenario tests that read what a run wrote: a scratch folder to run
+// the game in (game_process.h starts it), and readers for its trace and GUI
+// dumps.
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-struct GameRun {
-    int exitCode = -1;
-    std::string stderrText;
-};
+#include "game_process.h"
 
 // A fresh folder under the system's temporary folder, removed on destruction.
 class ScratchDir {
@@ -26,8 +23,8 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
-// Runs `mojitoss --headless --data-dir <dir>/data ARGS...` in `dir`.
-GameRun RunGame(const ScratchDir& dir, const std::vector<std::string>& args);
+// Runs the game headless to its end inside `dir`, saves in <dir>/data.
+mj::scenario::GameRun RunGameIn(const ScratchDir& dir, const std::vector<std::string>& args);
 
 // Every line of a JSON Lines file.
 std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& file);

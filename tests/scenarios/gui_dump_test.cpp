@@ -6,9 +6,9 @@
 
 TEST(GuiDump, EveryFrameAskedForIsWrittenTheLoadFrameIncluded) {
     ScratchDir dir("gui_dump");
-    GameRun run = RunGame(dir, {"--frames", "2", "--screen", "1080x2400", "--gui-dump",
-                                "0:load.json", "--gui-dump", "1:play.json"});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto run = RunGameIn(dir, {"--frames", "2", "--screen", "1080x2400", "--gui-dump",
+                               "0:load.json", "--gui-dump", "1:play.json"});
+    ASSERT_EQ(run.status, 0) << run.err;
 
     // The load scene draws only the mask over the bars: no screen, no menu.
     nlohmann::json load = ReadJson(dir / "load.json");
@@ -26,8 +26,8 @@ TEST(GuiDump, EveryFrameAskedForIsWrittenTheLoadFrameIncluded) {
 TEST(GuiDump, AMalformedRequestIsRefusedWithAMessage) {
     ScratchDir dir("gui_dump_bad");
     for (const char* bad : {"x:f.json", "-1:f.json", "3"}) {
-        GameRun run = RunGame(dir, {"--frames", "2", "--gui-dump", bad});
-        EXPECT_EQ(run.exitCode, 2) << bad;
-        EXPECT_NE(run.stderrText.find("--gui-dump"), std::string::npos) << run.stderrText;
+        auto run = RunGameIn(dir, {"--frames", "2", "--gui-dump", bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_NE(run.err.find("--gui-dump"), std::string::npos) << run.err;
     }
 }

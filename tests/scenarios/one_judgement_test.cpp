@@ -10,9 +10,9 @@
 TEST(OneJudgement, ALetterSweptIntoAGoalIsJudgedOnce) {
     ScratchDir dir("one_judgement");
     WriteText(dir / "s.txt", "400 tap 520 152\n");
-    GameRun run = RunGame(dir, {"--frames", "480", "--start", "0:1:1", "--autoplay", "--script",
-                                "s.txt", "--trace", "t.jsonl"});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto run = RunGameIn(dir, {"--frames", "480", "--start", "0:1:1", "--autoplay", "--script",
+                               "s.txt", "--trace", "t.jsonl"});
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<nlohmann::json> trace = ReadJsonLines(dir / "t.jsonl");
 
     std::map<int, int> stuckEntries, voices;

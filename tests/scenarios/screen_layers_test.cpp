@@ -35,9 +35,9 @@ TEST(ScreenLayers, TheMaskHidesFloatingScoresThatRiseOverTheTopBar) {
     // 1080 x 2400: bars of 390 pixels above and below the logical screen.
     // The bot's quick deliveries send scores up past the top by frame 340.
     ScratchDir dir("mask_layers");
-    GameRun run = RunGame(dir, {"--frames", "341", "--screen", "1080x2400", "--start", "0:0:0",
-                                "--autoplay", "--gui-dump", "340:gui.json"});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto run = RunGameIn(dir, {"--frames", "341", "--screen", "1080x2400", "--start", "0:0:0",
+                               "--autoplay", "--gui-dump", "340:gui.json"});
+    ASSERT_EQ(run.status, 0) << run.err;
     json dump = ReadJson(dir / "gui.json");
     ASSERT_TRUE(dump.is_array());
     const float barTop = 390, barBottom = 2010, H = 2400;
@@ -81,8 +81,8 @@ TEST(ScreenLayers, AnOpenPopupTakesEveryTapButTheSoundButtons) {
               "50 tap 320 768\n"  // the popup's OK
               "60 tap 320 360\n"  // START
     );
-    GameRun run = RunGame(dir, {"--frames", "70", "--script", "taps.txt", "--trace", "t.jsonl"});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto run = RunGameIn(dir, {"--frames", "70", "--script", "taps.txt", "--trace", "t.jsonl"});
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<json> trace = ReadJsonLines(dir / "t.jsonl");
     ASSERT_FALSE(trace.empty());
 
