@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/scene/mesh_renderer.h"
-#include "play/game_manager.h"
 
 namespace {
 
@@ -30,30 +29,7 @@ void CS_Clock::OnFirstFrame() {
     SetChildrenActive(Text_1, false);
 }
 
-bool CS_Clock::ShownIn(GameState theState) {
-    switch (theState) {
-        case GameState::TitleStart:
-        case GameState::TitleRoot:
-        case GameState::SelectType:
-        case GameState::SelectMode:
-        case GameState::SelectDifficulty:
-        case GameState::SelectTimer:
-        case GameState::Result:
-        case GameState::Collection:
-            return false;
-        default:
-            return true;
-    }
-}
-
-void CS_Clock::OnLateFrame() {
-    if (!gGameManager)
-        if (mj::Object* o = GetEngine().FindByName("gGameManager"))
-            gGameManager = o->Get<CS_GameManager>();
-    const CS_GameManager* gm = gGameManager.Get();
-    if (!gm) return;
-    const std::optional<GameState> state = FindGameState(gm->pGameState);
-    const bool shown = state && ShownIn(*state);
+void CS_Clock::SetShown(bool shown) {
     for (mj::Object* c : GetObject().GetTransform().Children())
         if (c->ActiveSelf() != shown) c->SetActive(shown);
 }

@@ -1,18 +1,14 @@
 #pragma once
 // CS_Clock: the clock model in the field, four digit cells (tenths, units,
 // tens, hundreds) showing the game timer with one decimal, and two groups of
-// labels, one for each mode. The game manager sets it.
+// labels, one for each mode. The game manager sets it and shows or hides it
+// with the game state; it does nothing by itself.
 //
-// The clock stands where the title logo, the result's rows and the
-// collection's score box fall on the screen; it shows only while a game is
-// under way (from "game_start" to the end cut-ins) and is put away, all its
-// children inactive, on the title, selection, result and collection screens.
-// The body is a child like the cells and labels, so the clock's own object
-// stays active and keeps its calls.
+// Hidden, all its children are inactive; the body is a child like the cells
+// and labels, so the clock's own object stays active and keeps its calls.
 #include <array>
 
 #include "platform/core/engine.h"
-#include "play/game_state.h"
 
 namespace mj {
 class MeshRenderer;
@@ -28,12 +24,11 @@ class CS_Clock : public mj::Component {
     mj::Ref<CS_GameManager> gGameManager;
 
     void OnFirstFrame() override;
-    void OnLateFrame() override;
     void GameInit(int theMode);
     void SetNumber(float theNumber);
 
     // The atlas cell of digit d (0..9), or of the blank cell for -1.
     static glm::vec2 CellOffset(int d);
-    // Whether the clock is shown in a game state.
-    static bool ShownIn(GameState theState);
+    // Shows or hides the whole clock (body, cells, labels).
+    void SetShown(bool shown);
 };

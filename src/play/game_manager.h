@@ -152,6 +152,7 @@ class CS_GameManager : public mj::Component {
         const char* name;
         void (CS_GameManager::*enter)();
         void (CS_GameManager::*step)(float dt);
+        bool clock;  // the field clock is shown in this state
     };
     static const StateRow STATES[GAME_STATE_COUNT];
     friend const std::string& StateName(GameState theState);

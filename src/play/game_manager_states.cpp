@@ -26,23 +26,23 @@ using GM = CS_GameManager;
 
 // clang-format off
 const GM::StateRow GM::STATES[GAME_STATE_COUNT] = {
-    // state                      name                 on entry              every frame          leads to
-    {GameState::TitleStart,       "title_start",       &GM::EnterTitleStart, nullptr},            // jingle, then title_root at once
-    {GameState::TitleRoot,        "title_root",        nullptr,              nullptr},            // title menu: select_type, collection, pause menu
-    {GameState::SelectType,       "select_type",       nullptr,              nullptr},            // -> select_mode
-    {GameState::SelectMode,       "select_mode",       nullptr,              nullptr},            // -> select_difficulty (endless) or select_timer (timed)
-    {GameState::SelectDifficulty, "select_difficulty", nullptr,              nullptr},            // -> game_start
-    {GameState::SelectTimer,      "select_timer",      nullptr,              nullptr},            // -> game_start
-    {GameState::GameStart,        "game_start",        &GM::EnterGameStart,  &GM::StepGameStart}, // new game; display_help first for a new player; count_down after 0.5 s
-    {GameState::DisplayHelp,      "display_help",      nullptr,              nullptr},            // the how-to; closing it enters game_start again
-    {GameState::CountDown,        "count_down",        &GM::EnterCountDown,  &GM::StepCountDown}, // 3, 2, 1, then play
-    {GameState::Play,             "play",              &GM::EnterPlay,       &GM::StepPlay},      // letters thrown; -> stuck, miss, too_late or time_up
-    {GameState::Stuck,            "stuck",             &GM::EnterStuck,      &GM::StepStuck},     // timed game, wrong goal: 1 s pause, back to play
-    {GameState::Miss,             "miss",              &GM::EnterEnd,        &GM::StepCutIn},     // endless game, wrong goal: result after 2 s
-    {GameState::TooLate,          "too_late",          &GM::EnterEnd,        &GM::StepCutIn},     // endless game, move time out: result after 2 s
-    {GameState::TimeUp,           "time_up",           &GM::EnterTimeUp,     &GM::StepCutIn},     // timed game over: result after 2 s
-    {GameState::Result,           "result",            &GM::EnterResult,     nullptr},            // score kept, prize awarded; -> game_start, title_start, collection
-    {GameState::Collection,       "collection",        &GM::EnterCollection, nullptr},            // the prize browser; -> title_start
+    // state                       name                  on entry               every frame          clock    leads to
+    {GameState::TitleStart,        "title_start",        &GM::EnterTitleStart,  nullptr,             false},  // jingle, then title_root at once
+    {GameState::TitleRoot,         "title_root",         nullptr,               nullptr,             false},  // title menu: select_type, collection, pause menu
+    {GameState::SelectType,        "select_type",        nullptr,               nullptr,             false},  // -> select_mode
+    {GameState::SelectMode,        "select_mode",        nullptr,               nullptr,             false},  // -> select_difficulty (endless) or select_timer (timed)
+    {GameState::SelectDifficulty,  "select_difficulty",  nullptr,               nullptr,             false},  // -> game_start
+    {GameState::SelectTimer,       "select_timer",       nullptr,               nullptr,             false},  // -> game_start
+    {GameState::GameStart,         "game_start",         &GM::EnterGameStart,   &GM::StepGameStart,  true},   // new game; display_help first for a new player; count_down after 0.5 s
+    {GameState::DisplayHelp,       "display_help",       nullptr,               nullptr,             true},   // the how-to; closing it enters game_start again
+    {GameState::CountDown,         "count_down",         &GM::EnterCountDown,   &GM::StepCountDown,  true},   // 3, 2, 1, then play
+    {GameState::Play,              "play",               &GM::EnterPlay,        &GM::StepPlay,       true},   // letters thrown; -> stuck, miss, too_late or time_up
+    {GameState::Stuck,             "stuck",              &GM::EnterStuck,       &GM::StepStuck,      true},   // timed game, wrong goal: 1 s pause, back to play
+    {GameState::Miss,              "miss",               &GM::EnterEnd,         &GM::StepCutIn,      true},   // endless game, wrong goal: result after 2 s
+    {GameState::TooLate,           "too_late",           &GM::EnterEnd,         &GM::StepCutIn,      true},   // endless game, move time out: result after 2 s
+    {GameState::TimeUp,            "time_up",            &GM::EnterTimeUp,      &GM::StepCutIn,      true},   // timed game over: result after 2 s
+    {GameState::Result,            "result",             &GM::EnterResult,      nullptr,             false},  // score kept, prize awarded; -> game_start, title_start, collection
+    {GameState::Collection,        "collection",         &GM::EnterCollection,  nullptr,             false},  // the prize browser; -> title_start
 };
 // clang-format on
 
@@ -83,6 +83,10 @@ void CS_GameManager::SetGameState(const std::string& theState) {
 
 void CS_GameManager::ChangeState(const std::string& theState) {
     pGameState = theState;
+    // The field clock stands where the title logo, the result's rows and the
+    // collection's score box fall, so it is shown only while a game is under way.
+    if (const std::optional<GameState> state = FindGameState(theState))
+        if (CS_Clock* clock = ClockShown()) clock->SetShown(STATES[int(*state)].clock);
     if (auto& obs = StateObserver()) obs(theState);
 }
 

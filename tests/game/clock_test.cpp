@@ -21,11 +21,12 @@ class ClockTest : public GameFixture {
 };
 
 TEST_F(ClockTest, ShownOnlyWhileAGameIsUnderWay) {
-    options.start = StartRequest{0, 1, 0};
     Launch();
     Frames(1);
     ASSERT_FALSE(ClockObject().GetTransform().Children().empty());
+    ASSERT_TRUE(GameManager().InState(GameState::TitleRoot));
     EXPECT_FALSE(Shown()) << "at the title";
+    StartGame(0, 1, 0);
     struct Step {
         GameState state;
         bool shown;
