@@ -18,10 +18,9 @@ class DesktopFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("mojitoss_desktop_" + std::string(::testing::UnitTest::GetInstance()
-                                                      ->current_test_info()
-                                                      ->name()) +
-               "_" + std::to_string(::getpid()));
+              ("mojitoss_desktop_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         sink = mj::AddLogSink([this](std::string_view l) { lines.emplace_back(l); });
@@ -67,8 +66,8 @@ TEST_F(DesktopFilesTest, NoPlacementFileIsAFirstStartAndSaysNothing) {
 // is left as it is for whoever wants to look at it.
 TEST_F(DesktopFilesTest, DamagedPlacementIsLoggedAndIgnored) {
     const char* damaged[] = {
-        "",           "garbage",          "10 20 640",      "10 20 0 960",   "10 20 640 -1",
-        "1 2 3 4 5",  "10 20 99999 960", "1e9 0 640 960", "10 20 640 960x",
+        "",          "garbage",         "10 20 640",     "10 20 0 960",    "10 20 640 -1",
+        "1 2 3 4 5", "10 20 99999 960", "1e9 0 640 960", "10 20 640 960x",
     };
     auto file = dir / "window.txt";
     for (const char* text : damaged) {

@@ -55,7 +55,8 @@ TEST_F(MenuKeyTest, DoesNothingWhereThereIsNoMenuButton) {
         Launch();
         ASSERT_TRUE(RunUntilState("title_root")) << c.name;
         c.prepare(ValueHolder());
-        const bool warn = ValueHolder().open_popup_warn_moji, wait = ValueHolder().open_popup_wait_hs;
+        const bool warn = ValueHolder().open_popup_warn_moji,
+                   wait = ValueHolder().open_popup_wait_hs;
         const int howTo = ValueHolder().open_howTo;
         PressEsc();
         EXPECT_FALSE(ValueHolder().open_menu_pause) << c.name;
