@@ -21,5 +21,5 @@ void CS_Menu::EscapeKey() {
         return;
     }
     CS_GameManager* gm = FindGameManager(false);
-    if (gm && gm->pGameState == "title_root") ToggleMenu();
+    if (gm && gm->pGameState == StateName(GameState::TitleRoot)) ToggleMenu();
 }

@@ -15,7 +15,7 @@ class MenuKeyTest : public GameFixture {
 
 TEST_F(MenuKeyTest, OpensOnTheTitleAndClosesAgain) {
     Launch();
-    ASSERT_TRUE(RunUntilState("title_root"));
+    ASSERT_TRUE(RunUntilState(GameState::TitleRoot));
     PressEsc();
     EXPECT_TRUE(ValueHolder().open_menu_pause);
     EXPECT_EQ(Engine().TimeScale(), 0.0) << "the open menu stops time, as its button does";
@@ -26,7 +26,7 @@ TEST_F(MenuKeyTest, OpensOnTheTitleAndClosesAgain) {
 
 TEST_F(MenuKeyTest, ClosesTheHowToPageOpenedFromTheMenuBackToTheMenu) {
     Launch();
-    ASSERT_TRUE(RunUntilState("title_root"));
+    ASSERT_TRUE(RunUntilState(GameState::TitleRoot));
     PressEsc();
     ValueHolder().open_howTo = 1;
     PressEsc();
@@ -44,7 +44,7 @@ TEST_F(MenuKeyTest, DoesNothingWhereThereIsNoMenuButton) {
     const Case cases[] = {
         {"selection screen",
          [this](CS_ValueHolder&) {
-             GameManager().SetGameState("select_type");
+             GameManager().SetGameState(GameState::SelectType);
              Frames(2);
          }},
         {"letter order popup", [](CS_ValueHolder& vh) { vh.open_popup_warn_moji = true; }},
@@ -53,7 +53,7 @@ TEST_F(MenuKeyTest, DoesNothingWhereThereIsNoMenuButton) {
     };
     for (const Case& c : cases) {
         Launch();
-        ASSERT_TRUE(RunUntilState("title_root")) << c.name;
+        ASSERT_TRUE(RunUntilState(GameState::TitleRoot)) << c.name;
         c.prepare(ValueHolder());
         const bool warn = ValueHolder().open_popup_warn_moji,
                    wait = ValueHolder().open_popup_wait_hs;

@@ -174,14 +174,14 @@ TEST_F(ScreenMetricsTest, ResizedScreenFitsAsAFreshStartAtThatSize) {
         options.screenW = c.toW;
         options.screenH = c.toH;
         Launch();
-        ASSERT_TRUE(RunUntilState("title_root")) << what;
+        ASSERT_TRUE(RunUntilState(GameState::TitleRoot)) << what;
         Frames(2);
         const Fit fresh = FitOf(Engine(), ValueHolder());
 
         options.screenW = c.fromW;
         options.screenH = c.fromH;
         Launch();
-        ASSERT_TRUE(RunUntilState("title_root")) << what;
+        ASSERT_TRUE(RunUntilState(GameState::TitleRoot)) << what;
         Frames(2);
         Engine().SetScreenSize(c.toW, c.toH);
         Frames(1);
