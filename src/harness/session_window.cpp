@@ -109,6 +109,7 @@ bool Session::OpenWindow() {
     mj::WindowConfig config;
     config.width = kept ? kept->w : options_.windowW;
     config.height = kept ? kept->h : options_.windowH;
+    if (kept) config.position = glm::ivec2(kept->x, kept->y);
     config.fullscreen = options_.fullscreen;
     // Screenshots and timed runs want every frame rendered, not paced.
     config.vsync = options_.screenshots.empty() && !counted && options_.fps.value_or(1) != 0;
@@ -117,7 +118,6 @@ bool Session::OpenWindow() {
         std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
         return false;
     }
-    if (kept) SDL_SetWindowPosition(window_->Handle(), kept->x, kept->y);
     renderer_ = mj::Renderer::Create(*window_);
     if (!renderer_) return false;
     glm::ivec2 size = window_->DrawableSize();
@@ -279,6 +279,13 @@ void Session::KeepWindowPlacement() {
         return;
     WindowPlacement p;
     SDL_GetWindowPosition(w, &p.x, &p.y);
+    // Read back, the place is off by the window manager's frame from where
+    // the same number puts a new window; without this it creeps each start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, nullptr, nullptr) == 0) {
+        p.x -= left;
+        p.y -= top;
+    }
     SDL_GetWindowSize(w, &p.w, &p.h);
     SaveWindowPlacement(WindowPlacementFile(), p);
 }
