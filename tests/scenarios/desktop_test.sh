@@ -75,7 +75,9 @@ install)
     for s in 16 32 48 64 128 256; do
         f="$work/prefix/share/icons/hicolor/${s}x${s}/apps/mojitoss.png"
         [ -s "$f" ] || fail "no icon at $s"
-        file "$f" | grep -q "$s x $s" || fail "icon $f is not $s x $s"
+        # A PNG's width and height are the big-endian words at bytes 16 and 20.
+        read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$f")
+        [ "$w" = "$s" ] && [ "$h" = "$s" ] || fail "icon $f is ${w}x${h}, not ${s}x${s}"
     done
     ;;
 resize)
