@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view FOR_THE_PLAYER[] = {
     "audio: sound is off",
     "preference store:",
+    "data folder:",
     "content:",
 };
 }  // namespace

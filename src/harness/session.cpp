@@ -87,10 +87,6 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     exeDir_ = ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path();
     dataDir_ =
         options_.dataDir.empty() ? mj::DefaultDataDir() : std::filesystem::path(options_.dataDir);
-    // A windowed run is a player's: the log goes to a file, stderr says only
-    // what is wrong for them.
-    if (!options_.headless && !options_.checkContent)
-        runLog_ = std::make_unique<RunLog>(dataDir_ / "mojitoss.log", options_.verbose);
     OpenTrace();
     if (!ok_ || !LoadScript()) {
         ok_ = false;
@@ -180,6 +176,11 @@ void Session::OpenServices() {
         ok_ = false;
         return;
     }
+    // A windowed run is a player's: the log goes to a file, stderr says only
+    // what is wrong for them. Opened once the folder is this copy's, so a
+    // second copy never empties the first one's log.
+    if (!options_.headless)
+        runLog_ = std::make_unique<RunLog>(dataDir_ / "mojitoss.log", options_.verbose);
     store_ = mj::PreferenceStore::Open(dataDir_ / "prefs.sqlite3");
     online_ = MakeOnlineServices(dataDir_, true);
     online_->RegisterWith(*engine_);

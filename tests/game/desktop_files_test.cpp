@@ -100,6 +100,7 @@ TEST_F(DesktopFilesTest, OnlyProblemsForThePlayerReachTheTerminal) {
         {"audio: sound is off: no sound device could be opened", true},
         {"preference store: could not save \"runCount\" to x: disk full", true},
         {"content: 3 files of the game are missing from /x", true},
+        {"data folder: another copy of the game uses /x; this copy ends", true},
         {"Fetching the values of board mojitoss.highScore_0_0_0", false},
         {"runCount:1", false},
         {"Signed in to the leaderboard service", false},
