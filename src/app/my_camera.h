@@ -1,7 +1,7 @@
 #pragma once
 // MyCamera: fits the camera of its object to the logical screen on its first
 // frame: aspect 2/3, and a pixel rectangle over the logical screen's area.
-// A later change of the screen's shape does not fit it again.
+// The value holder fits it again whenever the screen changes size.
 #include "platform/core/engine.h"
 
 class MyCamera : public mj::Component {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/gui_depth.h"
+#include "app/my_camera.h"
 #include "app/platformer.h"
 #include "app/setting_keys.h"
 #include "app/sound_machine.h"
@@ -199,8 +200,10 @@ void CS_ValueHolder::SaveEverything() {
 }
 
 void CS_ValueHolder::AnalyseScreenInformation() {
-    const float W = float(GetEngine().ScreenWidth());
-    const float H = float(GetEngine().ScreenHeight());
+    analysedW_ = GetEngine().ScreenWidth();
+    analysedH_ = GetEngine().ScreenHeight();
+    const float W = float(analysedW_);
+    const float H = float(analysedH_);
     aspect = H / W;
     const char* caseName;
     if (initialAspect < aspect) {
@@ -231,12 +234,24 @@ void CS_ValueHolder::AnalyseScreenInformation() {
 }
 
 void CS_ValueHolder::OnFrame() {
-    float current = float(GetEngine().ScreenHeight()) / float(GetEngine().ScreenWidth());
-    if (current != aspect) {
+    const int W = GetEngine().ScreenWidth(), H = GetEngine().ScreenHeight();
+    const float current = float(H) / float(W);
+    const bool shapeChanged = current != aspect;
+    if (!shapeChanged && W == analysedW_ && H == analysedH_) return;
+    if (shapeChanged) {
         aspect = current;
         mj::Log("ASPECT HAS BEEN CHANGED");
-        AnalyseScreenInformation();
     }
+    // A resized window is laid out as a fresh start at its new size would be,
+    // the 3D field included.
+    AnalyseScreenInformation();
+    RefitCameras();
+}
+
+void CS_ValueHolder::RefitCameras() {
+    GetEngine().ForEachObject([](mj::Object& o) {
+        if (auto* camera = o.Get<MyCamera>()) camera->SetAspectAndRect();
+    });
 }
 
 int CS_ValueHolder::GetNowTime(bool theSec) {

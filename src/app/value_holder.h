@@ -85,6 +85,8 @@ class CS_ValueHolder : public mj::Component {
 
     // Screen metrics from the current screen size.
     void AnalyseScreenInformation();
+    // Fits every MyCamera to the current metrics (after the screen changed size).
+    void RefitCameras();
 
     // Local time packed as YYDDDHHMM, or DDDHHMMSS with theSec.
     int GetNowTime(bool theSec);
@@ -97,6 +99,9 @@ class CS_ValueHolder : public mj::Component {
     void MakeFixedRandom(int theTableNum);
 
   private:
+    // The screen size the metrics were last computed for: a window can change
+    // size without changing shape, and must be fitted again all the same.
+    int analysedW_ = 0, analysedH_ = 0;
     mj::PreferenceStore* Store() const;
     void LoadSettings();
     void LoadScores();

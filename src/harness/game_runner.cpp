@@ -9,6 +9,8 @@
 #include "play/game_manager.h"
 
 int RunGame(const RunOptions& options, const char* argv0) {
+    // Said before anything starts, so it is the only line.
+    if (!options.headless && !options.checkContent && Session::SayIfNoDisplay()) return 1;
     Session session(options, argv0);
     if (!session.Ok()) return 1;
     if (options.checkContent) return session.CheckContent();

@@ -12,7 +12,25 @@ bool ParseInt(std::string_view s, long& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// The window's keys are part of the usage text: a desktop player looks there first.
+constexpr const char* KEYS_TEXT =
+    "Keys:\n"
+    "  Esc  open the menu (on the title screen) and close it again\n"
+    "  F11  fullscreen on and off\n"
+    "The window's size and place are kept for the next start (window.txt in the data folder).";
+
+void AddDesktopOptions(CLI::App& app, RunOptions& o) {
+    app.add_option("--fps", o.fps, "frames a second at most (0: as fast as possible)");
+    app.add_flag("--verbose", o.verbose, "write the whole log to stderr, not only the log file");
+    app.set_version_flag("--version", VersionLine(), "print the name and version and exit");
+    app.footer(KEYS_TEXT);
+}
+
 }  // namespace
+
+std::string VersionLine() {
+    return std::string("mojitoss ") + MOJITOSS_VERSION;
+}
 
 std::optional<StartRequest> ParseStart(const std::string& text) {
     std::vector<long> parts;
@@ -79,8 +97,14 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     app.add_option("--gui-dump", dumps, "FRAME:FILE.json")->take_all();
     app.add_flag("--check-content", o.checkContent, "check every listed resource path and exit");
     app.add_option("--language", o.language, "system language a headless run reports (ja|en)");
+    AddDesktopOptions(app, o);
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion&) {
+        r.error = VersionLine();
+        r.exitNow = true;
+        r.exitCode = 0;
+        return r;
     } catch (const CLI::CallForHelp& e) {
         std::ostringstream s;
         s << app.help();
@@ -103,6 +127,7 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     if (!screen.empty() && !ParseSize(screen, o.screenW, o.screenH))
         return fail("--screen wants WxH, got: " + screen);
     if (!window.empty()) {
+        o.windowGiven = true;
         if (!ParseSize(window, o.windowW, o.windowH))
             return fail("--window wants WxH, got: " + window);
         if (screen.empty()) {
@@ -128,6 +153,8 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     if (!(o.dt > 0 && o.dt <= 1.0)) return fail("--dt wants a frame time in (0, 1] seconds");
     if (!o.language.empty() && o.language != "ja" && o.language != "en")
         return fail("--language wants ja or en");
+    if (o.fps && (*o.fps < 0 || *o.fps > 1000))
+        return fail("--fps wants frames a second from 0 (unpaced) to 1000");
     if (o.headless && o.frames < 0) o.frames = 600;
     if (!o.scriptPath.empty() && !o.replayPath.empty())
         return fail("--script and --replay cannot be used together");

@@ -35,6 +35,13 @@ struct RunOptions {
     std::vector<ScreenshotRequest> guiDumps;
     bool checkContent = false;
     std::string language;  // "ja" or "en": the system language a headless run reports
+
+    // The desktop window's habits.
+    // Frames a second at most; none: the display's rate (60 when unknown),
+    // except for counted runs, which go as fast as they can. 0: unpaced.
+    std::optional<int> fps;
+    bool verbose = false;      // the whole log on stderr, as well as in the log file
+    bool windowGiven = false;  // --window was given: the remembered size is not used
 };
 
 // Parses argv; on a usage error returns the message to print (and exit 2),
@@ -51,5 +58,7 @@ ParseResult ParseRunOptions(int argc, char** argv);
 std::optional<StartRequest> ParseStart(const std::string& text);
 // "29:shot.png" -> frame 29, file shot.png.
 std::optional<ScreenshotRequest> ParseFrameFile(const std::string& text);
+// "mojitoss 1.0.0": the name and the project's version.
+std::string VersionLine();
 // "1080x1920"
 bool ParseSize(const std::string& text, int& w, int& h);

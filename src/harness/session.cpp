@@ -10,6 +10,7 @@
 #include "harness/content_manifest.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/quiet_drivers.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_recorder.h"
@@ -32,6 +33,7 @@
 #include "platform/system/system_random.h"
 #include "play/game_manager.h"
 #include "scenes/game_content.h"
+#include "screens/menu.h"
 #include "services/online_services.h"
 
 namespace {
@@ -46,12 +48,45 @@ TraceWriter::Json PrefValueJson(const mj::PrefValue& v) {
     return std::get<std::string>(v);
 }
 
+// The content beside the executable (a build tree), else where an install
+// puts it: <prefix>/share/mojitoss/content beside <prefix>/bin.
+std::filesystem::path FindContent(const std::filesystem::path& exeDir) {
+    std::filesystem::path installed = exeDir.parent_path() / "share" / "mojitoss" / "content";
+    std::error_code ec;
+    if (!std::filesystem::exists(exeDir / "content" / "manifest", ec) &&
+        std::filesystem::exists(installed / "manifest", ec))
+        return installed;
+    return exeDir / "content";
+}
+
+// One line for the player when the game's content is not all there; the
+// names are in the log file and in --check-content.
+void SayMissingContent(mj::Resources& res) {
+    auto read = ReadManifest(res.ContentRoot() / "manifest");
+    if (std::get_if<ManifestError>(&read)) {
+        mj::Log("content: no game content at " + res.ContentRoot().string() +
+                " (give its folder with --content)");
+        return;
+    }
+    int missing = 0;
+    for (auto& e : std::get<std::vector<ManifestEntry>>(read)) {
+        if (res.Resolve(ResourceKindOf(e.kind), e.path)) continue;
+        ++missing;
+        mj::Log("missing content: " + e.kind + " " + e.path);
+    }
+    if (missing)
+        mj::Log("content: " + std::to_string(missing) + " files of the game are missing from " +
+                res.ContentRoot().string() + " (--check-content lists them)");
+}
+
 }  // namespace
 
 Session::Session(const RunOptions& options, const char* argv0) : options_(options) {
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     exeDir_ = ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path();
+    dataDir_ =
+        options_.dataDir.empty() ? mj::DefaultDataDir() : std::filesystem::path(options_.dataDir);
     OpenTrace();
     if (!ok_ || !LoadScript()) {
         ok_ = false;
@@ -60,7 +95,7 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     engine_ = std::make_unique<mj::Engine>();
     engine_->SetScreenSize(options_.screenW, options_.screenH);
     std::filesystem::path content = options_.contentDir.empty()
-                                        ? exeDir_ / "content"
+                                        ? FindContent(exeDir_)
                                         : std::filesystem::path(options_.contentDir);
     engine_->GetResources().SetContentRoot(content);
     mj::RegisterAudioKinds(engine_->GetResources());
@@ -68,6 +103,7 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     // Checking the content needs the resource kinds and the templates, no device.
     if (!options_.checkContent) OpenServices();
     RegisterGameContent(*engine_);
+    if (runLog_) SayMissingContent(engine_->GetResources());
 }
 
 Session::~Session() {
@@ -129,21 +165,24 @@ void Session::OpenServices() {
     engine_->SetService<mj::AppServices>(app_.get());
 
     // Preference store.
-    std::filesystem::path dataDir =
-        options_.dataDir.empty() ? mj::DefaultDataDir() : std::filesystem::path(options_.dataDir);
     // A second copy on the same saves would overwrite the first one's
     // records: it ends here, before it reads or writes anything.
     std::error_code dirError;
-    std::filesystem::create_directories(dataDir, dirError);
+    std::filesystem::create_directories(dataDir_, dirError);
     std::string lockWhy;
-    if (mj::DataFolderLock::Take(dataDir, folderLock_, lockWhy) ==
+    if (mj::DataFolderLock::Take(dataDir_, folderLock_, lockWhy) ==
         mj::DataFolderLock::Outcome::HELD_BY_ANOTHER) {
         mj::Log("data folder: " + lockWhy + "; this copy ends without touching its saves");
         ok_ = false;
         return;
     }
-    store_ = mj::PreferenceStore::Open(dataDir / "prefs.sqlite3");
-    online_ = MakeOnlineServices(dataDir, true);
+    // A windowed run is a player's: the log goes to a file, stderr says only
+    // what is wrong for them. Opened once the folder is this copy's, so a
+    // second copy never empties the first one's log.
+    if (!options_.headless)
+        runLog_ = std::make_unique<RunLog>(dataDir_ / "mojitoss.log", options_.verbose);
+    store_ = mj::PreferenceStore::Open(dataDir_ / "prefs.sqlite3");
+    online_ = MakeOnlineServices(dataDir_, true);
     online_->RegisterWith(*engine_);
     if (store_) {
         engine_->SetService<mj::PreferenceStore>(store_.get());
@@ -156,11 +195,13 @@ void Session::OpenServices() {
     // Sound. Opening a device (and finding there is none) takes a while; a
     // windowed run does it beside the window's creation and takes the
     // backend before the first scene is built.
-    if (options_.headless)
+    if (options_.headless) {
         InstallAudio(mj::CreateAudioBackend(true));
-    else
+    } else {
+        if (!options_.verbose) mj::QuietSoundDrivers();
         audioOpening_ =
             std::async(std::launch::async, [] { return mj::CreateAudioBackend(false); });
+    }
     engine_->Stages().audio = [this](double dt) {
         if (audio_) audio_->Update(dt);
     };
@@ -352,4 +393,9 @@ int Session::CheckContent() {
     }
     std::fflush(stdout);
     return missing ? 1 : 0;
+}
+
+CS_Menu* Session::FindMenu() {
+    mj::Object* o = engine_ ? engine_->FindWithTag("Menu") : nullptr;
+    return o ? o->Get<CS_Menu>() : nullptr;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/frame_pacer.h"
+#include "harness/run_log.h"
 #include "harness/run_options.h"
 #include "harness/trace_writer.h"
 #include "platform/core/engine.h"
@@ -30,6 +32,8 @@ class Window;
 class PhysicsWorld;
 class IRenderer;
 }  // namespace mj
+class CS_Menu;
+union SDL_Event;
 
 class Session {
   public:
@@ -55,8 +59,15 @@ class Session {
     // loop: OpenWindow once (false: no window, nothing to step), WindowFrame
     // once per frame until it returns false, then CloseWindow.
     bool OpenWindow();
+    // True, after one line on stderr naming the ways out, when there is no
+    // display to show a window on and no drawing driver was asked for.
+    static bool SayIfNoDisplay();
     bool WindowFrame();
     void CloseWindow();
+
+    // The window's keys, by what they do (Esc, F11).
+    enum class Key { Menu, Fullscreen };
+    void PressKey(Key key);
     int CheckContent();
 
     mj::Engine& GetEngine() { return *engine_; }
@@ -73,9 +84,17 @@ class Session {
     void WriteScreenshots(long frame);
     void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
     void DrawGui();
+    CS_Menu* FindMenu();
+    void ReadWindowEvent(const SDL_Event& ev);
+    bool PausedInBackground();
+    void WaitWhileHidden();
+    void KeepWindowPlacement();
+    std::filesystem::path WindowPlacementFile() const;
 
     RunOptions options_;
     std::filesystem::path exeDir_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<RunLog> runLog_;
     bool ok_ = true;
     std::unique_ptr<TraceWriter> trace_;
     int logSink_ = 0;
@@ -110,6 +129,11 @@ class Session {
         std::uint64_t runStart = 0;
         std::uint64_t last = 0;
         double freq = 1.0;
+        FramePacer pacer;
+        // Minimised or hidden: the game waits for it to be shown again.
+        bool hidden = false;
+        // Normal runs keep the window's size and place for the next start.
+        bool keepPlacement = false;
     };
     std::unique_ptr<WindowLoop> loop_;
     bool startApplied_ = false;

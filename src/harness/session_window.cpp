@@ -3,21 +3,28 @@
 // owns the loop itself (a browser's animation frames) drives the same frames.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "harness/autoplay.h"
 #include "harness/session.h"
+#include "harness/window_placement.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/input/touch_input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/render/window.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/system/app_services.h"
+#include "platform/system/desktop_services.h"
 #include "platform/system/fixed_clock.h"
+#include "screens/menu.h"
 
 void Session::WriteScreenshots(long frame) {
     for (auto& shot : options_.screenshots)
@@ -37,19 +44,80 @@ void Session::DrawGui() {
     renderer_->EndFrame();
 }
 
+namespace {
+
+// Said once, on stderr, when there is nowhere to show the window.
+constexpr const char* NO_DISPLAY_LINE =
+    "mojitoss: no display to show the window on; set DISPLAY (or WAYLAND_DISPLAY), "
+    "run with --headless, or with SDL_VIDEODRIVER=offscreen to draw without a screen";
+
+// Without a display SDL falls back to drivers that show nothing; a player
+// would wait for a window that never comes. Those drivers are for those who
+// ask for them.
+bool DisplayExpected() {
+    if (std::getenv("SDL_VIDEODRIVER")) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+bool DriverShowsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+double Seconds(std::uint64_t counter, double freq) {
+    return double(counter) / freq;
+}
+
+// Frames a second when the swap cannot be relied on to wait: the display's
+// own rate when SDL reports one.
+double DisplayRate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60.0;
+}
+
+}  // namespace
+
+std::filesystem::path Session::WindowPlacementFile() const {
+    return dataDir_ / "window.txt";
+}
+
+bool Session::SayIfNoDisplay() {
+    if (DisplayExpected()) return false;
+    std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
+    return true;
+}
+
 bool Session::OpenWindow() {
+    const bool asked = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (SayIfNoDisplay()) return false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        mj::Log(std::string("cannot start the video system: ") + SDL_GetError());
+        std::fprintf(stderr, "%s (%s)\n", NO_DISPLAY_LINE, SDL_GetError());
         return false;
     }
+    if (!asked && DriverShowsNothing(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
+        return false;
+    }
+    // A counted run (screenshots, automation) wants every frame at once.
+    const bool counted = options_.frames >= 0;
+    std::optional<WindowPlacement> kept;
+    if (!options_.windowGiven && !counted) kept = LoadWindowPlacement(WindowPlacementFile());
     mj::WindowConfig config;
-    config.width = options_.windowW;
-    config.height = options_.windowH;
+    config.width = kept ? kept->w : options_.windowW;
+    config.height = kept ? kept->h : options_.windowH;
+    if (kept) config.position = glm::ivec2(kept->x, kept->y);
     config.fullscreen = options_.fullscreen;
     // Screenshots and timed runs want every frame rendered, not paced.
-    config.vsync = options_.screenshots.empty() && options_.frames < 0;
+    config.vsync = options_.screenshots.empty() && !counted && options_.fps.value_or(1) != 0;
     window_ = mj::Window::Create(config);
-    if (!window_) return false;
+    if (!window_) {
+        std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
+        return false;
+    }
     renderer_ = mj::Renderer::Create(*window_);
     if (!renderer_) return false;
     glm::ivec2 size = window_->DrawableSize();
@@ -57,6 +125,12 @@ bool Session::OpenWindow() {
 
     loop_ = std::make_unique<WindowLoop>();
     WindowLoop& loop = *loop_;
+    loop.keepPlacement = !counted;
+    // The rate is a ceiling: where the swap waits for the display it is never reached.
+    if (options_.fps)
+        loop.pacer = FramePacer(*options_.fps);
+    else if (!counted)
+        loop.pacer = FramePacer(DisplayRate(window_->Handle()));
     engine_->Stages().render = [this] { mj::RenderScene(*engine_, *renderer_); };
     loop.guiEnd = engine_->Stages().guiEnd;
     engine_->Stages().guiEnd = [this, guiEnd = loop.guiEnd] {
@@ -87,24 +161,95 @@ bool Session::OpenWindow() {
     return true;
 }
 
+void Session::PressKey(Key key) {
+    switch (key) {
+        case Key::Menu:
+            if (CS_Menu* menu = FindMenu()) menu->EscapeKey();
+            break;
+        case Key::Fullscreen:
+            if (!window_) break;
+            SDL_Window* w = window_->Handle();
+            const bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                mj::Log(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+            break;
+    }
+}
+
+void Session::ReadWindowEvent(const SDL_Event& ev) {
+    WindowLoop& loop = *loop_;
+    switch (ev.type) {
+        case SDL_QUIT:
+            loop.quit = true;
+            return;
+        case SDL_KEYDOWN:
+            if (ev.key.repeat) break;
+            if (ev.key.keysym.sym == SDLK_ESCAPE) PressKey(Key::Menu);
+            if (ev.key.keysym.sym == SDLK_F11) PressKey(Key::Fullscreen);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    loop.hidden = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    loop.hidden = false;
+                    break;
+            }
+            break;
+    }
+    int ww, wh;
+    SDL_GetWindowSize(window_->Handle(), &ww, &wh);
+    glm::ivec2 d = window_->DrawableSize();
+    pendingInput_.push_back(
+        [ev, ww, wh, d](mj::TouchInput& in) { in.HandleSdlEvent(ev, ww, wh, d.x, d.y); });
+}
+
+bool Session::PausedInBackground() {
+    auto* desktop = dynamic_cast<mj::DesktopServices*>(app_.get());
+    return loop_->hidden && desktop && !desktop->RunInBackground();
+}
+
+void Session::WaitWhileHidden() {
+    WindowLoop& loop = *loop_;
+    const bool wasPaused = audio_ && audio_->ListenerPaused();
+    if (audio_ && !wasPaused) audio_->SetListenerPaused(true);
+    mj::Log("window hidden: the game waits");
+    // Waits with a timeout so a benchmark's time limit still ends the run.
+    while (!loop.quit && PausedInBackground()) {
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, 250)) ReadWindowEvent(ev);
+        if (loop.runSeconds > 0 &&
+            Seconds(SDL_GetPerformanceCounter() - loop.runStart, loop.freq) >= loop.runSeconds)
+            loop.quit = true;
+    }
+    mj::Log("window shown: the game goes on");
+    if (audio_ && !wasPaused) audio_->SetListenerPaused(false);
+    // The time spent hidden is not game time.
+    loop.last = SDL_GetPerformanceCounter();
+    loop.pacer.Restart();
+}
+
 bool Session::WindowFrame() {
     WindowLoop& loop = *loop_;
     if (loop.quit || (options_.frames >= 0 && frame_ >= options_.frames)) return false;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_QUIT) loop.quit = true;
-        int ww, wh;
-        SDL_GetWindowSize(window_->Handle(), &ww, &wh);
-        glm::ivec2 d = window_->DrawableSize();
-        pendingInput_.push_back(
-            [ev, ww, wh, d](mj::TouchInput& in) { in.HandleSdlEvent(ev, ww, wh, d.x, d.y); });
-    }
+    while (SDL_PollEvent(&ev)) ReadWindowEvent(ev);
+    if (!loop.quit && PausedInBackground()) WaitWhileHidden();
     if (loop.quit) return false;
+    if (loop.pacer.Paced()) {
+        double wait = loop.pacer.WaitBeforeFrame(Seconds(SDL_GetPerformanceCounter(), loop.freq));
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
     glm::ivec2 d = window_->DrawableSize();
     if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight())
         engine_->SetScreenSize(d.x, d.y);
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = double(now - loop.last) / loop.freq;
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    double dt = Seconds(now - loop.last, loop.freq);
     loop.last = now;
     // A long stall (a dragged window, a debugger) must not leap the game ahead.
     if (dt > 0.1) dt = 0.1;
@@ -120,12 +265,33 @@ bool Session::WindowFrame() {
     AfterFrame(frame_);
     if (app_->QuitRequested()) loop.quit = true;
     if (loop.runSeconds > 0 &&
-        double(SDL_GetPerformanceCounter() - loop.runStart) / loop.freq >= loop.runSeconds)
+        Seconds(SDL_GetPerformanceCounter() - loop.runStart, loop.freq) >= loop.runSeconds)
         loop.quit = true;
     return !loop.quit;
 }
 
+void Session::KeepWindowPlacement() {
+    if (!loop_ || !loop_->keepPlacement || !window_) return;
+    SDL_Window* w = window_->Handle();
+    // A fullscreen or maximised window says nothing about the size wanted next time.
+    if (SDL_GetWindowFlags(w) &
+        (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    WindowPlacement p;
+    SDL_GetWindowPosition(w, &p.x, &p.y);
+    // Read back, the place is off by the window manager's frame from where
+    // the same number puts a new window; without this it creeps each start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, nullptr, nullptr) == 0) {
+        p.x -= left;
+        p.y -= top;
+    }
+    SDL_GetWindowSize(w, &p.w, &p.h);
+    SaveWindowPlacement(WindowPlacementFile(), p);
+}
+
 void Session::CloseWindow() {
+    KeepWindowPlacement();
     if (loop_) {
         engine_->Stages().render = nullptr;
         engine_->Stages().present = nullptr;

@@ -65,6 +65,9 @@ class CS_Menu : public mj::Component {
     void OnGui() override;
 
     void ToggleMenu();
+    // Esc: opens the menu where the title screen's button would, closes it
+    // (and the how-to page opened from it); does nothing anywhere else.
+    void EscapeKey();
     void OpenHowTo();
     void CloseHowTo();
     // Drops the language pictures and loads those of the current language.

@@ -110,8 +110,94 @@ TEST_F(ScreenMetricsTest, CameraRendersIntoTheLogicalScreenOnly) {
         EXPECT_NEAR(cam->pixelRect.w, c.rect.w, 1e-2) << c.w;
         EXPECT_NEAR(cam->pixelRect.h, c.rect.h, 1e-2) << c.w;
     }
-    // A later change of shape re-computes the metrics but not the camera.
+    // A window can change shape at any time: the camera follows on the next frame.
     Engine().SetScreenSize(1080, 1920);
-    Frames(2);
-    EXPECT_NEAR(Engine().FindByName("Main Camera")->Get<mj::Camera>()->pixelRect.w, 640, 1e-2);
+    Frames(1);
+    const mj::PixelRect r = Engine().FindByName("Main Camera")->Get<mj::Camera>()->pixelRect;
+    EXPECT_NEAR(r.y, 150, 1e-2);
+    EXPECT_NEAR(r.w, 1080, 1e-2);
+    EXPECT_NEAR(r.h, 1620, 1e-2);
+}
+
+#include "platform/scene/camera.h"
+
+namespace {
+
+struct Fit {
+    int tateyoko;
+    float hiW, hiH, offsetX, offsetY, bottomLine, rightLine;
+    mj::PixelRect camera;
+};
+
+Fit FitOf(mj::Engine& engine, CS_ValueHolder& vh) {
+    mj::Object* o = engine.FindWithTag("MainCamera");
+    EXPECT_NE(o, nullptr);
+    mj::Camera* cam = o ? o->Get<mj::Camera>() : nullptr;
+    return {vh.tateyoko, vh.Hi_w,       vh.Hi_h,      vh.offsetX,
+            vh.offsetY,  vh.bottomLine, vh.rightLine, cam ? cam->pixelRect : mj::PixelRect{}};
+}
+
+void ExpectSameFit(const Fit& got, const Fit& want, const std::string& what) {
+    EXPECT_EQ(got.tateyoko, want.tateyoko) << what;
+    for (auto [g, w, name] : {std::tuple{got.hiW, want.hiW, "Hi_w"},
+                              {got.hiH, want.hiH, "Hi_h"},
+                              {got.offsetX, want.offsetX, "offsetX"},
+                              {got.offsetY, want.offsetY, "offsetY"},
+                              {got.bottomLine, want.bottomLine, "bottomLine"},
+                              {got.rightLine, want.rightLine, "rightLine"},
+                              {got.camera.x, want.camera.x, "camera x"},
+                              {got.camera.y, want.camera.y, "camera y"},
+                              {got.camera.w, want.camera.w, "camera w"},
+                              {got.camera.h, want.camera.h, "camera h"}})
+        EXPECT_FLOAT_EQ(g, w) << what << ": " << name;
+}
+
+}  // namespace
+
+// A window may change size at any time, to the same shape or another one: the
+// game must then look as a fresh start at the new size would, the 3D field's
+// camera included.
+TEST_F(ScreenMetricsTest, ResizedScreenFitsAsAFreshStartAtThatSize) {
+    struct Case {
+        int fromW, fromH, toW, toH;
+    };
+    const Case cases[] = {
+        {320, 480, 640, 960},    // same shape, larger: nothing in the shape changes
+        {640, 960, 320, 480},    // same shape, smaller
+        {640, 960, 1080, 1920},  // taller
+        {640, 960, 1280, 720},   // landscape: the portrait screen between bars
+        {1280, 720, 640, 960},   // and back
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.fromW) + "x" + std::to_string(c.fromH) + " -> " +
+                                 std::to_string(c.toW) + "x" + std::to_string(c.toH);
+        options.screenW = c.toW;
+        options.screenH = c.toH;
+        Launch();
+        ASSERT_TRUE(RunUntilState(GameState::TitleRoot)) << what;
+        Frames(2);
+        const Fit fresh = FitOf(Engine(), ValueHolder());
+
+        options.screenW = c.fromW;
+        options.screenH = c.fromH;
+        Launch();
+        ASSERT_TRUE(RunUntilState(GameState::TitleRoot)) << what;
+        Frames(2);
+        Engine().SetScreenSize(c.toW, c.toH);
+        Frames(1);
+        ExpectSameFit(FitOf(Engine(), ValueHolder()), fresh, what);
+    }
+}
+
+// The line that reports a change of shape is for shape changes only.
+TEST_F(ScreenMetricsTest, SameShapeResizeRefitsWithoutTheShapeLine) {
+    options.screenW = 320;
+    options.screenH = 480;
+    Launch();
+    Frames(3);
+    Engine().SetScreenSize(640, 960);
+    Frames(1);
+    EXPECT_FLOAT_EQ(ValueHolder().Hi_w, 1.0f);
+    EXPECT_FLOAT_EQ(ValueHolder().bottomLine, 960.0f);
+    for (auto& l : Events("log")) EXPECT_NE(l["text"], "ASPECT HAS BEEN CHANGED");
 }

@@ -53,8 +53,10 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
         SetAttributes(request);
         // A window is tied to the pixel format chosen for its first context,
         // so each attempt gets a fresh one.
-        w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+        const int x = config.position ? config.position->x : int(SDL_WINDOWPOS_CENTERED);
+        const int y = config.position ? config.position->y : int(SDL_WINDOWPOS_CENTERED);
+        w->window_ =
+            SDL_CreateWindow(config.title.c_str(), x, y, config.width, config.height, flags);
         if (!w->window_) {
             Log(std::string("window: cannot open a window: ") + SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -10,6 +10,7 @@
 // their GL names (see gl_context.h). SDL's event queue is not read here.
 #include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -20,6 +21,8 @@ struct WindowConfig {
     std::string title = "mojitoss";
     int width = 640;  // in screen coordinates; the drawable may be larger (high DPI)
     int height = 960;
+    // Where the window's top-left goes, in screen coordinates; none: centred.
+    std::optional<glm::ivec2> position;
     bool resizable = true;
     bool fullscreen = false;  // desktop fullscreen, never a mode switch
     bool vsync = true;

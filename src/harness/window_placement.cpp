@@ -1,0 +1,54 @@
+#include "harness/window_placement.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace {
+// Larger than any display; a bigger number is a damaged file.
+constexpr int MAX_SIDE = 16384;
+constexpr int MAX_POSITION = 65536;
+}  // namespace
+
+std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;  // the first start: nothing kept yet
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line);
+    WindowPlacement p;
+    std::string rest;
+    if (!(fields >> p.x >> p.y >> p.w >> p.h) || (fields >> rest) || p.w < 1 || p.h < 1 ||
+        p.w > MAX_SIDE || p.h > MAX_SIDE || p.x < -MAX_POSITION || p.x > MAX_POSITION ||
+        p.y < -MAX_POSITION || p.y > MAX_POSITION) {
+        mj::Log("window placement: " + file.string() +
+                " does not hold \"x y width height\"; the window opens at its default size");
+        return std::nullopt;
+    }
+    return p;
+}
+
+void SaveWindowPlacement(const std::filesystem::path& file, const WindowPlacement& p) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Written beside and moved over, so a crash mid-write leaves the old file.
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << p.x << ' ' << p.y << ' ' << p.w << ' ' << p.h << '\n';
+        out.close();
+        if (!out) {
+            mj::Log("window placement: cannot write " + part.string());
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        mj::Log("window placement: cannot write " + file.string() + ": " + ec.message());
+        std::filesystem::remove(part, ec);
+    }
+}
