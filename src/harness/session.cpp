@@ -12,6 +12,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/quiet_drivers.h"
 #include "platform/core/log.h"
+#include "platform/core/run_aside.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/touch_input.h"
@@ -199,8 +200,7 @@ void Session::OpenServices() {
         InstallAudio(mj::CreateAudioBackend(true));
     } else {
         if (!options_.verbose) mj::QuietSoundDrivers();
-        audioOpening_ =
-            std::async(std::launch::async, [] { return mj::CreateAudioBackend(false); });
+        audioOpening_ = mj::RunAside([] { return mj::CreateAudioBackend(false); });
     }
     engine_->Stages().audio = [this](double dt) {
         if (audio_) audio_->Update(dt);

@@ -1,8 +1,9 @@
 #include "harness/trace_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/core/std_compat.h"
 
 TraceWriter::TraceWriter(const std::string& path)
     : out_(path, std::ios::binary | std::ios::trunc) {}
@@ -22,9 +23,5 @@ void TraceWriter::Line(const Json& line) {
 
 double TraceWriter::Float(float value) {
     if (!std::isfinite(value)) return double(value);
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value);
-    if (ec != std::errc()) return double(value);
-    *end = '\0';
-    return std::strtod(buf, nullptr);
+    return std::strtod(mj::ShortestText(value).c_str(), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "platform/audio/ogg_vorbis_info.h"
 #include "platform/audio/wav_decoder.h"
 #include "platform/core/log.h"
+#include "platform/core/run_aside.h"
 
 // The decoder itself is compiled into the system's stb library.
 #define STB_VORBIS_HEADER_ONLY
@@ -157,7 +158,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
         OggStream stream{info->channels, info->sampleRate, size_t(info->frames)};
         std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
         if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
-            clip->ahead_ = std::async(std::launch::async, [c = clip.get()] { return c->Decode(); });
+            clip->ahead_ = RunAside([c = clip.get()] { return c->Decode(); });
         return clip;
     }
     Vorbis v(bytes);

@@ -1,17 +1,16 @@
 #include "platform/input/input_recorder.h"
 
-#include <charconv>
 #include <set>
 #include <vector>
+
+#include "platform/core/std_compat.h"
 
 namespace mj {
 namespace {
 
 // The shortest text that reads back as the same float.
 std::string Pixels(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), v);
-    return std::string(buf, end) + "px";
+    return ShortestText(v) + "px";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/std_compat.h"
+
 namespace mj {
 namespace {
 
@@ -29,10 +31,9 @@ struct Coordinate {
 std::optional<Coordinate> ParseCoordinate(std::string_view s) {
     bool pixels = s.size() > 2 && s.substr(s.size() - 2) == "px";
     if (pixels) s.remove_suffix(2);
-    float v{};
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return Coordinate{v, pixels};
+    const std::optional<float> v = ParseFloat(s);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return Coordinate{*v, pixels};
 }
 
 std::vector<std::string_view> Tokens(std::string_view line) {

@@ -1,7 +1,5 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/render_shaders.h"
 

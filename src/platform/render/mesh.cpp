@@ -1,10 +1,9 @@
 #include "platform/render/mesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <glm/common.hpp>
 
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 
 namespace mj {

@@ -1,11 +1,10 @@
 #include "platform/render/picture_atlas.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 
 namespace mj {

@@ -1,7 +1,5 @@
 #include "platform/render/program_cache.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_api.h"
 
 namespace mj {
 namespace {
@@ -56,15 +55,7 @@ std::filesystem::path ProgramCache::DefaultFolder() {
 }
 
 bool ProgramCache::Supported() {
-    // Core from GL 4.1 and GLES 3.0; an extension before that.
-    const bool entryPoints =
-        epoxy_is_desktop_gl()
-            ? epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")
-            : epoxy_gl_version() >= 30;
-    if (!entryPoints) return false;
-    GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    return formats > 0;
+    return GlHasProgramBinaries();
 }
 
 std::filesystem::path ProgramCache::FileFor(const std::string& source) const {

@@ -1,9 +1,8 @@
 #include "platform/render/shader_program.h"
 
-#include <epoxy/gl.h>
-
 #include <utility>
 
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 
 namespace mj {
@@ -50,9 +49,7 @@ GLuint Compile(GLenum stage, const char* body, bool gles, std::string* error) {
 // so the compiler's own tables can go: Mesa keeps its library of GLSL
 // built-in functions (about 6 MB) until told so.
 void ReleaseCompiler() {
-    const bool available = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 ||
-                           epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
-    if (available) glReleaseShaderCompiler();
+    if (GlHasFeature(41, 20, "GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
 }
 
 }  // namespace

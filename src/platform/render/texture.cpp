@@ -1,11 +1,10 @@
 #include "platform/render/texture.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 
 namespace mj {

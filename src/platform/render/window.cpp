@@ -1,11 +1,11 @@
 #include "platform/render/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 
 namespace mj {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/std_compat.h"
 #include "platform/store/damaged_file.h"
 #include "platform/store/own_database.h"
 #include "platform/store/saving.h"
@@ -204,7 +204,7 @@ float PreferenceStore::GetFloat(std::string_view key, float def) {
     float result = def;
     if (RowHolds(row, KIND_FLOAT, FLOAT_BITS, SQLITE_INTEGER)) {
         sqlite3_int64 v = sqlite3_column_int64(row, FLOAT_BITS);
-        if (v >= 0 && v <= UINT32_MAX) result = std::bit_cast<float>(static_cast<uint32_t>(v));
+        if (v >= 0 && v <= UINT32_MAX) result = BitCast<float>(static_cast<uint32_t>(v));
     }
     if (row != nullptr) sqlite3_reset(row);
     return result;
@@ -276,7 +276,7 @@ void PreferenceStore::Flush(std::string_view key) {
         if (const int* i = std::get_if<int>(&v)) {
             sqlite3_bind_int(stmt, 3, *i);
         } else if (const float* f = std::get_if<float>(&v)) {
-            sqlite3_bind_int64(stmt, 4, std::bit_cast<uint32_t>(*f));
+            sqlite3_bind_int64(stmt, 4, BitCast<uint32_t>(*f));
         } else {
             BindText(stmt, 5, std::get<std::string>(v));
         }
