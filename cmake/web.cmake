@@ -18,6 +18,9 @@ foreach(_h nlohmann CLI glm stb tiny_gltf.h)
   file(CREATE_LINK /usr/include/${_h} ${_headers}/${_h} SYMBOLIC)
 endforeach()
 
+# Natively these headers are found without asking, in /usr/include.
+include_directories(SYSTEM ${_headers})
+
 # Header-only packages: configs that name the folder above.
 set(_configs ${CMAKE_BINARY_DIR}/web-packages)
 foreach(_p nlohmann_json:nlohmann_json CLI11:CLI11 glm:glm)
@@ -32,15 +35,16 @@ foreach(_p nlohmann_json:nlohmann_json CLI11:CLI11 glm:glm)
   set(${_pkg}_DIR ${_configs}/${_pkg} CACHE PATH "" FORCE)
 endforeach()
 file(WRITE ${_configs}/pkgconfig/stb.pc
-  "Name: stb\nDescription: stb headers\nVersion: 0\nCflags: -I${_headers}/stb\n")
+  "Name: stb\nDescription: stb headers\nVersion: 0\nCflags: -I${_headers}/stb\n"
+  "Libs: -L${MOJITOSS_WEB_DEPS}/lib -lstb\n")
 set(ENV{PKG_CONFIG_PATH} "${_configs}/pkgconfig:${MOJITOSS_WEB_DEPS}/lib/pkgconfig")
 
 set(SDL2_DIR ${MOJITOSS_WEB_DEPS}/lib/cmake/SDL2 CACHE PATH "" FORCE)
 list(APPEND CMAKE_FIND_ROOT_PATH ${MOJITOSS_WEB_DEPS})
-list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/web-modules)
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/web-modules)
 
 # The same floating-point rules as the native build, so both give the same
 # numbers; no exceptions are thrown across the frame loop, but the libraries'
 # own are caught.
-add_compile_options(-ffp-contract=off)
+add_compile_options(-ffp-contract=off -sDISABLE_EXCEPTION_CATCHING=0)
 add_link_options(-sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sDISABLE_EXCEPTION_CATCHING=0)

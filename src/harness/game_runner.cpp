@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/value_holder.h"
+#include "harness/browser_loop.h"
 #include "harness/session.h"
 #include "platform/core/log.h"
 #include "play/game_manager.h"
@@ -11,8 +12,9 @@
 int RunGame(const RunOptions& options, const char* argv0) {
     // Said before anything starts, so it is the only line.
     if (!options.headless && !options.checkContent && Session::SayIfNoDisplay()) return 1;
-    Session session(options, argv0);
-    if (!session.Ok()) return 1;
-    if (options.checkContent) return session.CheckContent();
-    return options.headless ? session.RunHeadless() : session.RunWindowed();
+    auto session = std::make_unique<Session>(options, argv0);
+    if (!session->Ok()) return 1;
+    if (options.checkContent) return session->CheckContent();
+    if (options.headless) return session->RunHeadless();
+    return RunInHost(std::move(session));
 }

@@ -21,9 +21,26 @@ std::string StdText(float v) {
 }
 
 TEST(StdCompat, ShortestTextMatchesToCharsOnEdgeValues) {
-    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.5f, 2.5f, 10.0f, 100.0f, 1e7f,
-                            1.5e7f, 123456.7f, 1e-4f, 1e-5f, 1.25e-5f, 3.4e38f, 640.0f,
-                            0.016666668f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1.0f,
+                            -1.0f,
+                            0.1f,
+                            0.5f,
+                            2.5f,
+                            10.0f,
+                            100.0f,
+                            1e7f,
+                            1.5e7f,
+                            123456.7f,
+                            1e-4f,
+                            1e-5f,
+                            1.25e-5f,
+                            3.4e38f,
+                            640.0f,
+                            0.016666668f,
+                            1.0f / 3.0f,
+                            std::numeric_limits<float>::max(),
                             std::numeric_limits<float>::min(),
                             std::numeric_limits<float>::denorm_min(),
                             std::numeric_limits<float>::infinity(),
@@ -51,12 +68,12 @@ TEST(StdCompat, ParseFloatTakesWhatFromCharsTakes) {
         const char* text;
         bool reads;
     };
-    const Case cases[] = {
-        {"0", true},     {"-0", true},   {"12.5", true},  {"1e3", true},    {"1E-3", true},
-        {".5", true},    {"5.", true},   {"-7.25", true}, {"inf", true},    {"3.4e38", true},
-        {"", false},     {" 1", false},  {"+1", false},   {"1 ", false},    {"1px", false},
-        {"0x10", false}, {"abc", false}, {"1e", false},   {"1e99", false},  {"-", false},
-        {"1e-99", false}};
+    const Case cases[] = {{"0", true},     {"-0", true},     {"12.5", true},  {"1e3", true},
+                          {"1E-3", true},  {".5", true},     {"5.", true},    {"-7.25", true},
+                          {"inf", true},   {"3.4e38", true}, {"", false},     {" 1", false},
+                          {"+1", false},   {"1 ", false},    {"1px", false},  {"0x10", false},
+                          {"abc", false},  {"1e", false},    {"1e99", false}, {"-", false},
+                          {"1e-99", false}};
     for (const Case& c : cases) {
         std::string_view s(c.text);
         float expected{};

@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +13,10 @@
 
 namespace mj {
 namespace {
+
+// ALC_SOFT_pause_device's alcDevicePauseSOFT and alcDeviceResumeSOFT, typed
+// here: the browser's OpenAL has the calls but no alext.h.
+using DeviceCall = void (*)(ALCdevice*);
 
 std::string ErrorCode(int code) {
     char text[16];
@@ -60,8 +63,8 @@ struct Buffer {
 struct OpenAlBackend::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
-    LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+    DeviceCall pauseDevice = nullptr;
+    DeviceCall resumeDevice = nullptr;
     std::map<AudioSourceId, Source> sources;
     std::map<const AudioClip*, Buffer> buffers;
     // Without device pause: the OpenAL sources a paused listener holds, to be
@@ -169,10 +172,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(std::string& error, bool allo
     // Nothing here moves, and a level of 0 on every source must mean no shift at all.
     alDopplerFactor(0.0f);
     if (allowDevicePause && alcIsExtensionPresent(impl->device, "ALC_SOFT_pause_device")) {
-        impl->pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
-            alcGetProcAddress(impl->device, "alcDevicePauseSOFT"));
-        impl->resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(
-            alcGetProcAddress(impl->device, "alcDeviceResumeSOFT"));
+        impl->pauseDevice =
+            reinterpret_cast<DeviceCall>(alcGetProcAddress(impl->device, "alcDevicePauseSOFT"));
+        impl->resumeDevice =
+            reinterpret_cast<DeviceCall>(alcGetProcAddress(impl->device, "alcDeviceResumeSOFT"));
         if (!impl->pauseDevice || !impl->resumeDevice) impl->pauseDevice = nullptr;
     }
     return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(std::move(impl)));

@@ -40,8 +40,7 @@ std::string ShortestTextPortable(float value) {
         char whole[64];
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(double(value)));
         fixed = whole;
-    }
-    else if (exponent >= 0)
+    } else if (exponent >= 0)
         fixed = digits.substr(0, size_t(exponent + 1)) + '.' + digits.substr(size_t(exponent + 1));
     else
         fixed = "0." + std::string(size_t(-exponent - 1), '0') + digits;

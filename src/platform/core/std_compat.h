@@ -6,6 +6,7 @@
 // the portable forms below are what the browser build runs, and they are
 // compiled (and tested against the standard ones) everywhere.
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,13 @@ To BitCast(const From& from) {
     To to;
     std::memcpy(&to, &from, sizeof to);
     return to;
+}
+
+// A read-only span over [first, last) of a contiguous container.
+template <class Iterator>
+auto SpanOf(Iterator first, Iterator last) {
+    using T = std::remove_cvref_t<decltype(*first)>;
+    return std::span<const T>(std::to_address(first), size_t(last - first));
 }
 
 // A read-only span over a contiguous container's elements.

@@ -139,7 +139,7 @@ std::span<const TouchCommand> TouchScript::CommandsAt(int frame) const {
     auto [first, last] = std::equal_range(
         commands_.begin(), commands_.end(), TouchCommand{.frame = frame},
         [](const TouchCommand& a, const TouchCommand& b) { return a.frame < b.frame; });
-    return {first, last};
+    return SpanOf(first, last);
 }
 
 void TouchScript::ApplyFrame(int frame, TouchInput& input,

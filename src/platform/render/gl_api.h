@@ -10,6 +10,13 @@
 
 namespace mj {
 
+// Whether the only GL there is is GLES (the browser's WebGL 2 is GLES 3.0).
+#ifdef __EMSCRIPTEN__
+inline constexpr bool GL_ES_ONLY = true;
+#else
+inline constexpr bool GL_ES_ONLY = false;
+#endif
+
 // Whether the live context has a feature that is core from desktop GL
 // `desktopVersion` (10 * major + minor) and GLES `esVersion`, or comes with
 // `extension` before that.

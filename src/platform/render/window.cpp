@@ -49,7 +49,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
 
     std::unique_ptr<Window> w(new Window());
     for (const auto& request : REQUESTS) {
-        if (config.gles && request.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
+        if ((config.gles || GL_ES_ONLY) && request.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
         SetAttributes(request);
         // A window is tied to the pixel format chosen for its first context,
         // so each attempt gets a fresh one.

@@ -9,7 +9,10 @@ namespace mj {
 
 WorkerThread::WorkerThread() = default;
 
-WorkerThread::~WorkerThread() = default;
+// Nothing can be queued: every post has run by the time it returns.
+WorkerThread::~WorkerThread() {
+    stopping = true;
+}
 
 void WorkerThread::Post(std::function<void()> job) {
     jobs.push_back(std::move(job));

@@ -1,0 +1,42 @@
+#include "harness/browser_loop.h"
+
+#include "harness/session.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+namespace {
+
+// The one session the page runs; the browser calls back into it.
+std::unique_ptr<Session> gSession;
+
+void BrowserFrame() {
+    if (gSession->WindowFrame()) return;
+    emscripten_cancel_main_loop();
+    gSession->CloseWindow();
+    gSession.reset();
+    // The trace is closed (and so written out): the page may say the run ended.
+    EM_ASM({
+        if (Module.onRunEnd) Module.onRunEnd();
+    });
+}
+
+}  // namespace
+
+int RunInHost(std::unique_ptr<Session> session) {
+    if (!session->OpenWindow()) return 1;
+    gSession = std::move(session);
+    // 0: at the browser's animation-frame rate. Not simulating an endless
+    // loop, main returns and the page keeps the runtime alive.
+    emscripten_set_main_loop(BrowserFrame, 0, false);
+    return 0;
+}
+
+#else
+
+int RunInHost(std::unique_ptr<Session> session) {
+    return session->RunWindowed();
+}
+
+#endif

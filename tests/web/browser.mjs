@@ -1,0 +1,53 @@
+// What every browser test needs: build-web/ served on 127.0.0.1 by Python's
+// static server, and Debian's Chromium, headless on SwiftShader, driven by
+// puppeteer-core. The page's console lines are kept, and the trace lines
+// (TRACE <json>) read back as objects.
+import { spawn } from "node:child_process";
+import puppeteer from "puppeteer-core";
+
+// Starts the server on a free port; resolves to its base address.
+export function serve(folder) {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                                     "--directory", folder],
+                         { stdio: ["ignore", "pipe", "ignore"] });
+    let seen = "";
+    server.stdout.on("data", (chunk) => {
+      seen += chunk;
+      const m = /port (\d+)/.exec(seen);
+      if (m) resolve({ base: `http://127.0.0.1:${m[1]}/`, stop: () => server.kill() });
+    });
+    server.on("exit", (code) => reject(new Error(`the static server stopped (${code})`)));
+  });
+}
+
+export async function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
+           "--enable-unsafe-swiftshader"],
+  });
+}
+
+// Opens `address` in a new page of `browser` with the given viewport and
+// waits for TRACE-END, or for `limit` ms (a hung page, not a slow one: the
+// limit is generous). Returns the console lines and the trace objects.
+export async function runPage(browser, address, viewport, limit = 600000) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  let ended;
+  const end = new Promise((resolve) => { ended = resolve; });
+  page.on("console", (msg) => {
+    const text = msg.text();
+    lines.push(text);
+    if (text === "TRACE-END") ended(true);
+  });
+  page.on("pageerror", (e) => lines.push("pageerror: " + e.message));
+  await page.goto(address);
+  const timer = new Promise((resolve) => setTimeout(() => resolve(false), limit));
+  const finished = await Promise.race([end, timer]);
+  const trace = lines.filter((l) => l.startsWith("TRACE {")).map((l) => JSON.parse(l.slice(6)));
+  return { page, lines, trace, finished };
+}

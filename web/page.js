@@ -1,0 +1,78 @@
+// The page around the game: it sizes the canvas to the viewport at the
+// device's pixel ratio, shows a bar while the content downloads, and hands
+// the game the harness options given in the address.
+"use strict";
+
+var Module = (function () {
+  var canvas = document.getElementById("canvas");
+  var bar = document.querySelector("#loading div");
+  var params = new URLSearchParams(location.search);
+
+  // The address's options, each passed as one --name=value argument, so a
+  // value can never be read as another option. Unknown names are ignored.
+  var args = [];
+  ["seed", "dt", "frames", "clock", "start"].forEach(function (name) {
+    if (params.has(name)) args.push("--" + name + "=" + params.get(name));
+  });
+  var traceToConsole = params.get("trace") === "console";
+  if (traceToConsole) args.push("--trace=/dev/stdout");
+  var script = params.get("script");
+  var SCRIPT_FILE = "/tmp/touch-script.txt";
+  if (script !== null) args.push("--script=" + SCRIPT_FILE);
+
+  // The canvas is backed at device pixels, never upscaled.
+  function fit() {
+    var ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.round(canvas.clientWidth * ratio);
+    canvas.height = Math.round(canvas.clientHeight * ratio);
+  }
+  fit();
+
+  var module = {
+    canvas: canvas,
+    arguments: args,
+    locateFile: function (path) {
+      return path.endsWith(".data") ? "content/" + path : path;
+    },
+    // The game's stdout carries nothing but the trace.
+    print: function (text) {
+      console.log(traceToConsole ? "TRACE " + text : text);
+    },
+    printErr: function (text) { console.log(text); },
+    // The download's progress comes as "... (done/total)".
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+      if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])) + "%";
+    },
+    preRun: [],
+    onRuntimeInitialized: function () {
+      var loading = document.getElementById("loading");
+      if (loading) loading.remove();
+      fit();
+    },
+    // Called by the game after its last frame.
+    onRunEnd: function () {
+      if (traceToConsole) console.log("TRACE-END");
+    },
+  };
+
+  // The touch script is fetched before the game starts; a script that cannot
+  // be fetched is reported and the game runs without it.
+  if (script !== null) {
+    module.preRun.push(function () {
+      addRunDependency("touch-script");
+      fetch(new URL(script, location.href))
+        .then(function (r) {
+          if (!r.ok) throw new Error("HTTP " + r.status);
+          return r.text();
+        })
+        .then(function (text) { FS.writeFile(SCRIPT_FILE, text); })
+        .catch(function (e) {
+          console.log("page: cannot fetch the touch script " + script + ": " + e.message);
+          args.splice(args.indexOf("--script=" + SCRIPT_FILE), 1);
+        })
+        .finally(function () { removeRunDependency("touch-script"); });
+    });
+  }
+  return module;
+})();
