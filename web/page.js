@@ -28,6 +28,48 @@ var Module = (function () {
   }
   fit();
 
+  // The game's data folder (~/.local/share/mojitoss) lives in IndexedDB: it
+  // is read in before the game starts and written back after each durable
+  // write. Writes that come while a copy runs are taken by one more copy.
+  var SAVES = "/home/web_user/.local/share";
+  var syncing = null;
+  var again = false;
+  var waiters = [];
+  function mountSaves() {
+    FS.mkdirTree(SAVES);
+    FS.mount(IDBFS, {}, SAVES);
+    addRunDependency("saves");
+    FS.syncfs(true, function (err) {
+      if (err) console.log("page: cannot read the saves from IndexedDB: " + err + "; the game starts without them");
+      removeRunDependency("saves");
+    });
+  }
+  function persist() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      if (err) console.log("page: cannot write the saves to IndexedDB: " + err);
+      syncing = null;
+      if (again) {
+        again = false;
+        persist();
+        return;
+      }
+      var done = waiters;
+      waiters = [];
+      done.forEach(function (resolve) { resolve(); });
+    });
+  }
+  function persisted() {
+    return new Promise(function (resolve) {
+      if (syncing) waiters.push(resolve);
+      else resolve();
+    });
+  }
+
   var module = {
     canvas: canvas,
     arguments: args,
@@ -44,15 +86,20 @@ var Module = (function () {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
       if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])) + "%";
     },
-    preRun: [],
+    preRun: [mountSaves],
+    persist: persist,
+    persisted: persisted,
     onRuntimeInitialized: function () {
       var loading = document.getElementById("loading");
       if (loading) loading.remove();
       fit();
     },
-    // Called by the game after its last frame.
+    // Called by the game after its last frame: the run is done once every
+    // write is in IndexedDB.
     onRunEnd: function () {
-      if (traceToConsole) console.log("TRACE-END");
+      persisted().then(function () {
+        if (traceToConsole) console.log("TRACE-END");
+      });
     },
   };
 

@@ -21,8 +21,11 @@ export function serve(folder) {
   });
 }
 
-export async function launch() {
+// `profile`: a user data folder, kept between launches; a fresh one when
+// omitted.
+export async function launch(profile) {
   return puppeteer.launch({
+    userDataDir: profile,
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/std_compat.h"
 #include "platform/store/damaged_file.h"
+#include "platform/store/durable_sync.h"
 #include "platform/store/own_database.h"
 #include "platform/store/saving.h"
 
@@ -296,6 +297,7 @@ void PreferenceStore::Flush(std::string_view key) {
         return;
     }
     s.saving.Saved();
+    SyncDurableWrites();
     auto saved = std::move(s.unsaved);
     s.unsaved.clear();
     if (listener) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/damaged_file.h"
+#include "platform/store/durable_sync.h"
 #include "platform/store/own_database.h"
 #include "platform/store/saving.h"
 
@@ -168,6 +169,7 @@ void LocalLeaderboard::Flush(const std::string& boardId) {
         return;
     }
     saving->Saved();
+    SyncDurableWrites();
     unsaved.clear();
 }
 
