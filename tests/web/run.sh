@@ -17,4 +17,9 @@ cp "$here"/*.mjs "$here"/*.txt "$node_dir/"
 cd "$node_dir"
 test="$1"
 shift
+# A script from elsewhere (a benchmark) runs beside the tests' modules.
+if [ -f "$test" ]; then
+  cp "$test" "$node_dir/"
+  test="$(basename "$test")"
+fi
 node "$test" "$root/build-web" "$@"
