@@ -18,7 +18,7 @@ cd "$node_dir"
 test="$1"
 shift
 # A script from elsewhere (a benchmark) runs beside the tests' modules.
-if [ -f "$test" ]; then
+if [[ "$test" == */* ]]; then
   cp "$test" "$node_dir/"
   test="$(basename "$test")"
 fi
