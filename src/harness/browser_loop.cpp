@@ -25,6 +25,7 @@ void BrowserFrame() {
 }  // namespace
 
 int RunInHost(std::unique_ptr<Session> session) {
+    session->LetHostPace();
     if (!session->OpenWindow()) return 1;
     gSession = std::move(session);
     // 0: at the browser's animation-frame rate. Not simulating an endless

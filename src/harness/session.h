@@ -64,6 +64,10 @@ class Session {
     static bool SayIfNoDisplay();
     bool WindowFrame();
     void CloseWindow();
+    // Before OpenWindow: the host calls WindowFrame at its own pace (a
+    // browser's animation frames, which also stop while the page is
+    // hidden), so the loop neither paces itself nor waits while hidden.
+    void LetHostPace() { hostPaces_ = true; }
 
     // The window's keys, by what they do (Esc, F11).
     enum class Key { Menu, Fullscreen };
@@ -137,5 +141,6 @@ class Session {
     };
     std::unique_ptr<WindowLoop> loop_;
     bool startApplied_ = false;
+    bool hostPaces_ = false;
     long frame_ = 0;
 };

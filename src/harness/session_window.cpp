@@ -129,7 +129,7 @@ bool Session::OpenWindow() {
     // The rate is a ceiling: where the swap waits for the display it is never reached.
     if (options_.fps)
         loop.pacer = FramePacer(*options_.fps);
-    else if (!counted)
+    else if (!counted && !hostPaces_)
         loop.pacer = FramePacer(DisplayRate(window_->Handle()));
     engine_->Stages().render = [this] { mj::RenderScene(*engine_, *renderer_); };
     loop.guiEnd = engine_->Stages().guiEnd;
@@ -239,7 +239,7 @@ bool Session::WindowFrame() {
     if (loop.quit || (options_.frames >= 0 && frame_ >= options_.frames)) return false;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) ReadWindowEvent(ev);
-    if (!loop.quit && PausedInBackground()) WaitWhileHidden();
+    if (!loop.quit && !hostPaces_ && PausedInBackground()) WaitWhileHidden();
     if (loop.quit) return false;
     if (loop.pacer.Paced()) {
         double wait = loop.pacer.WaitBeforeFrame(Seconds(SDL_GetPerformanceCounter(), loop.freq));
