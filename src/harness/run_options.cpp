@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/render/scene_scale.h"
+
 namespace {
 
 bool ParseInt(std::string_view s, long& out) {
@@ -74,7 +76,7 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     ParseResult r;
     RunOptions& o = r.options;
     CLI::App app{"mojitoss: throw each letter into the goal of its own kind"};
-    std::string screen, window, start, clockText;
+    std::string screen, window, start, clockText, sceneScale;
     std::vector<std::string> shots, dumps;
     unsigned long long seed = 0;
     app.add_flag("--headless", o.headless, "run without window or sound, with a fixed frame time");
@@ -83,6 +85,9 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     app.add_option("--screen", screen, "headless screen size WxH in pixels");
     app.add_option("--window", window, "window size WxH in pixels");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
+    app.add_option("--scene-scale", sceneScale,
+                   "S in [0.25, 1] or auto: draw the 3D scene at S of the window's width and "
+                   "height, scaled up, the GUI at full resolution (default auto)");
     auto* seedOpt = app.add_option("--seed", seed, "seed of the random source");
     app.add_option("--clock", o.clock, "local clock start, YYYY-MM-DDTHH:MM:SS");
     app.add_option("--data-dir", o.dataDir, "folder of the preference store");
@@ -134,6 +139,12 @@ ParseResult ParseRunOptions(int argc, char** argv) {
             o.screenW = o.windowW;
             o.screenH = o.windowH;
         }
+    }
+    if (!sceneScale.empty()) {
+        const auto scale = mj::ParseSceneScale(sceneScale);
+        if (!scale)
+            return fail("--scene-scale wants auto or a number from 0.25 to 1, got: " + sceneScale);
+        o.sceneScale = scale->chosen;
     }
     if (*seedOpt) o.seed = seed;
     if (!start.empty()) {

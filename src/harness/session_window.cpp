@@ -118,8 +118,10 @@ bool Session::OpenWindow() {
         std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
         return false;
     }
-    renderer_ = mj::Renderer::Create(*window_);
-    if (!renderer_) return false;
+    auto renderer = mj::Renderer::Create(*window_);
+    if (!renderer) return false;
+    renderer->SetSceneScale(mj::SceneScale{options_.sceneScale});
+    renderer_ = std::move(renderer);
     glm::ivec2 size = window_->DrawableSize();
     engine_->SetScreenSize(size.x, size.y);
 
