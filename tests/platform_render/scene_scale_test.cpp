@@ -14,8 +14,8 @@ TEST(SceneScaleTest, AutoKeepsSmallWindowsWholeAndScalesLargeOnesToABudget) {
         float want;
     };
     const Case cases[] = {
-        {{640, 960}, 1.0f},                                  // below the budget
-        {{720, 1280}, 1.0f},                                 // exactly the budget
+        {{640, 960}, 1.0f},                                              // below the budget
+        {{720, 1280}, 1.0f},                                             // exactly the budget
         {{1080, 1920}, float(std::sqrt(921600.0 / (1080.0 * 1920.0)))},  // about 2/3
         {{1440, 3200}, 0.5f},  // the budget asks for 0.447: held at the floor
         {{8000, 8000}, 0.5f},
@@ -48,10 +48,10 @@ TEST(SceneScaleTest, ParsesAutoAndNumbersInRangeOnly) {
         float chosen;
     };
     const Case cases[] = {
-        {"auto", true, 0.0f}, {"1", true, 1.0f},    {"0.5", true, 0.5f},  {".75", true, 0.75f},
-        {"0.25", true, 0.25f}, {"0.2", false, 0},   {"1.01", false, 0},   {"0", false, 0},
-        {"-0.5", false, 0},   {"", false, 0},       {"half", false, 0},   {"0.5x", false, 0},
-        {" 0.5", false, 0},   {"nan", false, 0},    {"inf", false, 0},    {"AUTO", false, 0},
+        {"auto", true, 0.0f},  {"1", true, 1.0f}, {"0.5", true, 0.5f}, {".75", true, 0.75f},
+        {"0.25", true, 0.25f}, {"0.2", false, 0}, {"1.01", false, 0},  {"0", false, 0},
+        {"-0.5", false, 0},    {"", false, 0},    {"half", false, 0},  {"0.5x", false, 0},
+        {" 0.5", false, 0},    {"nan", false, 0}, {"inf", false, 0},   {"AUTO", false, 0},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseSceneScale(c.text);

@@ -179,7 +179,25 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
 
 void Renderer::EndFrame() {
     DrawMeshes();
-    if (frameScale_ < 1.0f) sceneTarget_.BlitTo(windowFramebuffer_, frameSize_);
+    if (frameScale_ < 1.0f) {
+        // Some window framebuffers (a multisampled one, in a browser say)
+        // refuse a blit; the first one is checked, and on a refusal the
+        // scene is drawn whole from the next frame on.
+        const bool check = !blitChecked_;
+        if (check)
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        sceneTarget_.BlitTo(windowFramebuffer_, frameSize_);
+        if (check) {
+            blitChecked_ = true;
+            if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+                Log("renderer: the 3D scene is drawn at full resolution: the window refuses "
+                    "the scaled scene (GL error " +
+                    std::to_string(e) + ")");
+                sceneTargetFailed_ = true;
+            }
+        }
+    }
     DrawPictures();
     glBindVertexArray(0);
     glUseProgram(0);

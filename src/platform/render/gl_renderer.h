@@ -97,6 +97,7 @@ class Renderer : public IRenderer {
     float frameScale_ = 1.0f;
     unsigned windowFramebuffer_ = 0;  // 0 on most platforms, not on all
     bool sceneTargetFailed_ = false;  // said once; the scene is then drawn at full size
+    bool blitChecked_ = false;
 
     std::vector<MeshDraw> meshDraws_;
     std::vector<Material> frameMaterials_;

@@ -1,9 +1,9 @@
 #include "platform/render/scene_scale.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace mj {
@@ -25,7 +25,8 @@ std::optional<SceneScale> ParseSceneScale(std::string_view text) {
     const std::string copy(text);
     char* end = nullptr;
     const float value = std::strtof(copy.c_str(), &end);
-    const bool startsWithNumber = !copy.empty() && (std::isdigit(static_cast<unsigned char>(copy[0])) || copy[0] == '.');
+    const bool startsWithNumber =
+        !copy.empty() && (std::isdigit(static_cast<unsigned char>(copy[0])) || copy[0] == '.');
     if (!startsWithNumber || end != copy.c_str() + copy.size()) return std::nullopt;
     if (!(value >= SceneScale::MIN && value <= 1.0f)) return std::nullopt;
     return SceneScale{value};

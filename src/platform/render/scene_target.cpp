@@ -6,7 +6,9 @@
 
 namespace mj {
 
-SceneTarget::~SceneTarget() { Release(); }
+SceneTarget::~SceneTarget() {
+    Release();
+}
 
 void SceneTarget::Release() {
     if (context_ != 0 && context_ == LiveGlContext()) {
@@ -56,8 +58,8 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
 void SceneTarget::BlitTo(unsigned framebuffer, glm::ivec2 windowSize) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowSize.x, windowSize.y,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 

@@ -6,8 +6,8 @@
 // context current; names made in a context that is gone are forgotten, not
 // deleted.
 #include <cstdint>
-#include <string>
 #include <glm/vec2.hpp>
+#include <string>
 
 namespace mj {
 
