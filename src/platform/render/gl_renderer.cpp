@@ -109,13 +109,10 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
             sceneSize = frameSize_;
         }
     }
-    // When scaled, the scene laid over the window at EndFrame covers every
-    // window pixel: the window itself needs no clear.
+    // When scaled, the blit at EndFrame covers every window pixel: the
+    // window itself needs no clear.
     glViewport(0, 0, sceneSize.x, sceneSize.y);
-    // A scaled scene is laid on the window as a blended picture: it must be
-    // opaque everywhere, whatever the clear colour's alpha.
-    glClearColor(clearColor.r, clearColor.g, clearColor.b,
-                 frameScale_ < 1.0f ? 1.0f : clearColor.a);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -183,8 +180,23 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
 void Renderer::EndFrame() {
     DrawMeshes();
     if (frameScale_ < 1.0f) {
-        glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
-        PutSceneUnderPictures();
+        // Some window framebuffers (a multisampled one, in a browser say)
+        // refuse a blit; the first one is checked, and on a refusal the
+        // scene is drawn whole from the next frame on.
+        const bool check = !blitChecked_;
+        if (check)
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        sceneTarget_.BlitTo(windowFramebuffer_, frameSize_);
+        if (check) {
+            blitChecked_ = true;
+            if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+                Log("renderer: the 3D scene is drawn at full resolution: the window refuses "
+                    "the scaled scene (GL error " +
+                    std::to_string(e) + ")");
+                sceneTargetFailed_ = true;
+            }
+        }
     }
     DrawPictures();
     glBindVertexArray(0);
@@ -195,20 +207,6 @@ void Renderer::EndFrame() {
     pictureBatches_.clear();
     // Pages of pictures that are gone go back to the driver every few seconds.
     if (++framesDrawn_ % 300 == 0) atlas_.Sweep();
-}
-
-void Renderer::PutSceneUnderPictures() {
-    // Over the whole window, under every picture of the frame; the texture's
-    // bottom row is the window's bottom row (v = 0), as for any picture.
-    const float w = static_cast<float>(frameSize_.x), h = static_cast<float>(frameSize_.y);
-    const PictureVertex a{0, 0, 0, 1, 1, 1, 1, 1};
-    const PictureVertex b{w, 0, 1, 1, 1, 1, 1, 1};
-    const PictureVertex c{w, h, 1, 0, 1, 1, 1, 1};
-    const PictureVertex d{0, h, 0, 0, 1, 1, 1, 1};
-    pictureVertices_.insert(pictureVertices_.begin(), {a, b, c, a, c, d});
-    for (PictureBatch& batch : pictureBatches_) batch.firstVertex += 6;
-    pictureBatches_.insert(pictureBatches_.begin(),
-                           PictureBatch{sceneTarget_.ColorTexture(), nullptr, 0, 6});
 }
 
 unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white) {

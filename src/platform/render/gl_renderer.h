@@ -8,8 +8,8 @@
 //
 // The 3D pass is drawn at the scale SetSceneScale chose (automatic unless
 // told; see scene_scale.h): below 1 into a smaller framebuffer stretched
-// over the window at EndFrame as the first picture; the pictures are always
-// drawn at the window's own resolution. Camera rects stay in window pixels.
+// over the window at EndFrame, before the pictures, which are always drawn
+// at the window's own resolution. Camera rects stay in window pixels.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,7 +75,6 @@ class Renderer : public IRenderer {
     void DrawMeshes();
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
     void DrawPictures();
-    void PutSceneUnderPictures();
     void UseCamera(const CameraParams& camera);
     unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white);
 
@@ -98,6 +97,7 @@ class Renderer : public IRenderer {
     float frameScale_ = 1.0f;
     unsigned windowFramebuffer_ = 0;  // 0 on most platforms, not on all
     bool sceneTargetFailed_ = false;  // said once; the scene is then drawn at full size
+    bool blitChecked_ = false;
 
     std::vector<MeshDraw> meshDraws_;
     std::vector<Material> frameMaterials_;

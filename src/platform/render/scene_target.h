@@ -1,13 +1,10 @@
 #pragma once
 // The framebuffer the 3D pass draws into when it is drawn at fewer pixels
-// than the window (see scene_scale.h): a colour texture and a depth
-// renderbuffer, remade when the size changes. The renderer stretches the
-// texture over the window as the first of its pictures: the texture is of
-// the pictures' own kind (RGBA, linear, clamped, one level), so a software
-// GL draws it with the code it has already built for them, where a blit
-// would build and keep code of its own (about 10 MB and 0.2 s here). Only
-// what OpenGL ES 3.0 (and so WebGL 2) has. Needs the window's context
-// current; names made in a context that is gone are forgotten, not deleted.
+// than the window (see scene_scale.h): a colour and a depth renderbuffer,
+// remade when the size changes, stretched over the window by one filtered
+// blit. Only what OpenGL ES 3.0 (and so WebGL 2) has. Needs the window's
+// context current; names made in a context that is gone are forgotten, not
+// deleted.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
@@ -25,8 +22,9 @@ class SceneTarget {
     // False, with the reason in `error`, when the driver cannot make it;
     // the binding is then left as it was.
     bool Bind(glm::ivec2 size, std::string* error);
-    // What the pass drew, bottom row first.
-    unsigned ColorTexture() const { return color_; }
+    // Stretches it over `windowSize` pixels of `framebuffer` (smoothly) and
+    // leaves `framebuffer` bound.
+    void BlitTo(unsigned framebuffer, glm::ivec2 windowSize) const;
     glm::ivec2 Size() const { return size_; }
 
   private:
