@@ -28,7 +28,8 @@
 
 void Session::WriteScreenshots(long frame) {
     for (auto& shot : options_.screenshots)
-        if (shot.frame == frame && renderer_) renderer_->Screenshot(shot.file);
+        if (shot.frame == frame && renderer_ && !renderer_->Screenshot(shot.file))
+            OutputFailed("cannot write the screenshot " + shot.file);
 }
 
 void Session::DrawGui() {
@@ -265,7 +266,7 @@ bool Session::WindowFrame() {
     engine_->RunFrame(dt);
     if (fixedClock_) fixedClock_->Advance(dt);
     AfterFrame(frame_);
-    if (app_->QuitRequested()) loop.quit = true;
+    if (app_->QuitRequested() || !outputFailure_.empty()) loop.quit = true;
     if (loop.runSeconds > 0 &&
         Seconds(SDL_GetPerformanceCounter() - loop.runStart, loop.freq) >= loop.runSeconds)
         loop.quit = true;
@@ -311,5 +312,5 @@ int Session::RunWindowed() {
     while (WindowFrame()) {
     }
     CloseWindow();
-    return 0;
+    return Finish();
 }
