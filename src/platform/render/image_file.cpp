@@ -35,6 +35,12 @@ std::optional<ImageRgba> ReadImageMemory(const uint8_t* bytes, size_t size, std:
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file,
                                                   std::string* error) {
+    // A folder opens like a file here and claims a size no buffer can hold.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        if (error) *error = "not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         if (error) *error = "cannot open file";
@@ -42,7 +48,13 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& f
     }
     // One read of the known size: no growing buffer holding twice the file.
     const std::streamoff size = in.tellg();
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    } catch (const std::exception&) {
+        if (error) *error = "too large to read";
+        return std::nullopt;
+    }
     in.seekg(0);
     if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         if (error) *error = "cannot read file";
