@@ -4,6 +4,8 @@
 // with a file cut short.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "game_process.h"
 #include "platform_system/temp_dir.h"
 
@@ -59,6 +61,34 @@ TEST(HarnessOutputs, WrittenOutputsEndTheRunWithSuccess) {
     EXPECT_GT(std::filesystem::file_size(trace), 0u);
     EXPECT_GT(std::filesystem::file_size(dump), 0u);
     EXPECT_TRUE(std::filesystem::exists(record));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HarnessOutputs, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    mj::TempDir dir("mojitoss_outputs");
+    std::filesystem::create_directories(dir.path);
+    const std::string data = (dir.path / "saves").string(), shot = (dir.path / "shot.png").string();
+    GameRun written =
+        RunExecutable({"--frames", "3", "--data-dir", data, "--screenshot", "2:" + shot});
+    if (written.status != 0 && !std::filesystem::exists(shot))
+        GTEST_SKIP() << "no window can be opened here: " << written.err;
+    // Under the leak checker a windowed exit reports what the GL driver keeps,
+    // so its status says nothing about the screenshots.
+    if (written.status != 0 && HasLine(written.err, "LeakSanitizer"))
+        GTEST_SKIP() << "the GL driver's leaks fail every windowed exit here";
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_GT(std::filesystem::file_size(shot), 0u);
+    for (const std::string& file :
+         {(dir.path / "no-such-folder" / "shot.png").string(), std::string("/dev/full")}) {
+        GameRun run =
+            RunExecutable({"--frames", "3", "--data-dir", data, "--screenshot", "2:" + file});
+        EXPECT_EQ(run.status, 1) << file << ": " << run.err;
+        EXPECT_TRUE(HasLine(run.err, "cannot write the screenshot " + file)) << run.err;
+    }
 }
 
 }  // namespace

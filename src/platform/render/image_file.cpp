@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -146,9 +147,23 @@ bool WritePngBottomUp(const std::filesystem::path& file, int width, int height, 
     std::vector<uint8_t> upright(stride * height);
     for (int y = 0; y < height; ++y)
         std::memcpy(&upright[(height - 1 - y) * stride], rows + y * stride, stride);
-    if (!stbi_write_png(file.c_str(), width, height, channels, upright.data(),
-                        static_cast<int>(stride))) {
-        if (error) *error = "cannot write file";
+    // Encoded in memory, then written and closed here: stb's own file writer
+    // takes a full disk for success.
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, channels, upright.data(),
+                                static_cast<int>(stride))) {
+        if (error) *error = "cannot encode the picture";
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (out.fail()) {
+        if (error) *error = std::string("cannot write file: ") + std::strerror(errno);
         return false;
     }
     return true;
