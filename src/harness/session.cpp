@@ -131,13 +131,22 @@ void Session::CheckOutputs() {
     if (trace_ && !trace_->Ok())
         OutputFailed("cannot write the trace file " + options_.tracePath + ": " + trace_->Error());
     if (recordFile_ && !*recordFile_)
-        OutputFailed("cannot write the recording " + options_.recordPath + ": " +
-                     std::strerror(errno));
+        OutputFailed("cannot write the recording " + options_.recordPath + ": " + recordError_);
+}
+
+void Session::NoteRecordFailure() {
+    // The stream keeps no reason; errno still holds the failed write's.
+    if (!*recordFile_ && recordError_.empty())
+        recordError_ = errno ? std::strerror(errno) : "write failed";
 }
 
 int Session::Finish() {
     if (trace_) trace_->Flush();
-    if (recordFile_) recordFile_->flush();
+    if (recordFile_) {
+        errno = 0;
+        recordFile_->flush();
+        NoteRecordFailure();
+    }
     CheckOutputs();
     return outputFailure_.empty() ? 0 : 1;
 }
@@ -320,7 +329,11 @@ void Session::ReadInput() {
             return glm::vec2(ox + lx * hw, H - (oy + ly * hh));
         });
     }
-    if (recorder_) recorder_->RecordFrame(int(frame_), *input_);
+    if (recorder_) {
+        errno = 0;
+        recorder_->RecordFrame(int(frame_), *input_);
+        NoteRecordFailure();
+    }
 }
 
 void Session::WriteGuiDumps(long frame) {

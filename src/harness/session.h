@@ -87,6 +87,7 @@ class Session {
     // with a failure, so a cut-off output never passes for a whole one.
     void OutputFailed(const std::string& message);
     void CheckOutputs();
+    void NoteRecordFailure();
     int Finish();
     void SettleWorkers();
     void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
@@ -104,6 +105,7 @@ class Session {
     std::unique_ptr<RunLog> runLog_;
     bool ok_ = true;
     std::string outputFailure_;
+    std::string recordError_;
     std::unique_ptr<TraceWriter> trace_;
     int logSink_ = 0;
     std::unique_ptr<mj::DataFolderLock> folderLock_;
