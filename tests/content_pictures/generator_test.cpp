@@ -2,6 +2,7 @@
 // bad source stops it with a message naming the file and line while the pictures
 // already made stay as they were.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,8 @@ class Generator : public ::testing::Test {
   protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("picgen_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("picgen_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }
