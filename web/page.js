@@ -86,10 +86,7 @@ var Module = (function () {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
       if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])) + "%";
     },
-    preRun: [mountSaves, function () {
-      // The page is the display: the game's check for one asks for a driver.
-      ENV.SDL_VIDEODRIVER = "emscripten";
-    }],
+    preRun: [mountSaves],
     persist: persist,
     persisted: persisted,
     onRuntimeInitialized: function () {

@@ -5,9 +5,9 @@
 
 #include "bare_window.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
-    bench::BareWindow w = bench::OpenBareWindow("bare");
+    bench::BareWindow w = bench::OpenBareWindow("bare", argc, argv);
     if (!w.context) return 1;
     bench::RunFrames("bare", w, start, [] {});
     bench::CloseBareWindow(w);

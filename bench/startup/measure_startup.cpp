@@ -1,7 +1,8 @@
 // Runs a command N times with MOJITOSS_EXIT_AFTER_FIRST_FRAME=1 and reports,
 // for each run, the time from exec to the line "first frame presented" on its
 // standard error (what start-up costs before the player sees anything), the
-// wall time of the whole process (exec to exit) and its peak resident set.
+// wall time of the whole process (exec to exit), the CPU time it used (user
+// and system, all its threads) and its peak resident set.
 // The program's standard error passes through unchanged.
 //
 //   startup_measure [--runs N] [--timeout SECONDS] [--seconds S] -- <command> [args...]
@@ -32,6 +33,7 @@ struct Run {
     double firstFrameMs;  // negative when the line never came
     double wallMs;
     long peakRssKb;
+    double cpuMs;  // user + system, all threads
 };
 
 // Copies the child's standard error through and notes when the first-frame
@@ -102,6 +104,8 @@ bool RunOnce(char** command, double timeoutS, Run* out) {
     }
     out->wallMs = wall.count();
     out->peakRssKb = usage.ru_maxrss;  // kilobytes on Linux
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    out->cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return true;
 }
 
@@ -152,8 +156,8 @@ int main(int argc, char** argv) {
         wall.push_back(run.wallMs);
         rss.push_back(run.peakRssKb);
         if (run.firstFrameMs >= 0) first.push_back(run.firstFrameMs);
-        std::printf("run %d: first frame %.1f ms, exit %.1f ms, peak RSS %.1f MB\n", r + 1,
-                    run.firstFrameMs, run.wallMs, run.peakRssKb / 1024.0);
+        std::printf("run %d: first frame %.1f ms, exit %.1f ms, peak RSS %.1f MB, cpu %.1f ms\n",
+                    r + 1, run.firstFrameMs, run.wallMs, run.peakRssKb / 1024.0, run.cpuMs);
     }
     std::printf(
         "%s: %d runs, first frame ms median %s; wall ms min %.1f median %.1f max %.1f; "

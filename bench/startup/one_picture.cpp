@@ -90,9 +90,9 @@ GLuint BuildProgram(const std::string& cacheFile) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
-    bench::BareWindow w = bench::OpenBareWindow("one picture");
+    bench::BareWindow w = bench::OpenBareWindow("one picture", argc, argv);
     if (!w.context) return 1;
     const GLuint program = BuildProgram(std::string(argv[0]) + ".program");
     if (!program) return 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <type_traits>
 
 #include "app/gui_depth.h"
 #include "app/my_camera.h"
@@ -26,6 +27,19 @@ std::string FloatText(float v) {
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+template <class T, class Known>
+T Recovered(const char* key, T stored, T def, Known known) {
+    if (known(stored)) return stored;
+    std::string text;
+    if constexpr (std::is_floating_point_v<T>) {
+        text = FloatText(stored);
+    } else {
+        text = std::to_string(stored);
+    }
+    mj::Log(std::string("おかしな値: ") + key + " " + text);
+    return def;
 }
 
 }  // namespace
@@ -90,7 +104,7 @@ void CS_ValueHolder::LoadSettings() {
     svVersion = getInt(key::SV_VERSION, 100);
     SetPrefs(key::SV_VERSION);
 
-    runCount = getInt(key::RUN_COUNT, 0) + 1;
+    runCount = CountOneMore(getInt(key::RUN_COUNT, 0));
     mj::Log("runCount:" + std::to_string(runCount));
     SetPrefs(key::RUN_COUNT);
 
@@ -98,11 +112,18 @@ void CS_ValueHolder::LoadSettings() {
 
     auto* app = GetEngine().GetService<mj::AppServices>();
     int languageDefault = (app && app->SystemLanguageIsJapanese()) ? 1 : 0;
-    language = getInt(key::LANGUAGE, languageDefault);
+    // A stored value the game never writes (another language or voice set, a
+    // volume that is no number) reads as the default, with the line any odd
+    // stored value gets: no letter, voice or volume is left undefined.
+    auto oneOf = [](int v) { return v == 0 || v == 1; };
+    language =
+        Recovered(key::LANGUAGE, getInt(key::LANGUAGE, languageDefault), languageDefault, oneOf);
     toggleSound = getInt(key::TOGGLE_SOUND, 1) == 1;
-    soundVolume = store ? store->GetFloat(key::SOUND_VOLUME, 0.4f) : 0.4f;
+    soundVolume =
+        Recovered(key::SOUND_VOLUME, store ? store->GetFloat(key::SOUND_VOLUME, 0.4f) : 0.4f, 0.4f,
+                  [](float v) { return std::isfinite(v) && v >= 0.0f && v <= 1.0f; });
     playBGM = getInt(key::PLAY_BGM, 1) == 1;
-    voiceKind = getInt(key::VOICE_KIND, 0);
+    voiceKind = Recovered(key::VOICE_KIND, getInt(key::VOICE_KIND, 0), 0, oneOf);
     lastPlayDate = getInt(key::LAST_PLAY_DATE, 0);
     dayCount = getInt(key::DAY_COUNT, 0);
 }

@@ -10,6 +10,7 @@
 // here; from then on the fields are the truth and the store is only written.
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@
 #include "data/prize_table.h"
 #include "data/score_keys.h"
 #include "platform/core/engine.h"
+
+// One more launch or play on a count; a count at the top of int stays there.
+inline int CountOneMore(int count) {
+    return count < std::numeric_limits<int>::max() ? count + 1 : count;
+}
 
 class CS_Platformer;
 class CS_SoundMachine;

@@ -2,12 +2,25 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <sstream>
+
+#include "data/score_keys.h"
+#include "platform/render/scene_scale.h"
 
 namespace {
 
 bool ParseInt(std::string_view s, long& out) {
     if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Plain decimal digits only: a sign, a base prefix or a value past the type's
+// end is refused rather than wrapped or capped.
+template <class T>
+bool ParseDecimal(std::string_view s, T& out) {
+    if (s.empty() || s.front() < '0' || s.front() > '9') return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
@@ -40,7 +53,7 @@ std::optional<StartRequest> ParseStart(const std::string& text) {
         std::string_view piece(text.data() + start,
                                (colon == std::string::npos ? text.size() : colon) - start);
         long v;
-        if (!ParseInt(piece, v)) return std::nullopt;
+        if (!ParseInt(piece, v) || v < INT_MIN || v > INT_MAX) return std::nullopt;
         parts.push_back(v);
         if (colon == std::string::npos) break;
         start = colon + 1;
@@ -74,15 +87,17 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     ParseResult r;
     RunOptions& o = r.options;
     CLI::App app{"mojitoss: throw each letter into the goal of its own kind"};
-    std::string screen, window, start, clockText;
+    std::string screen, window, start, clockText, sceneScale, frames, seed;
     std::vector<std::string> shots, dumps;
-    unsigned long long seed = 0;
     app.add_flag("--headless", o.headless, "run without window or sound, with a fixed frame time");
-    app.add_option("--frames", o.frames, "number of frames to run");
+    auto* framesOpt = app.add_option("--frames", frames, "number of frames to run");
     app.add_option("--dt", o.dt, "fixed frame time in seconds (headless)");
     app.add_option("--screen", screen, "headless screen size WxH in pixels");
     app.add_option("--window", window, "window size WxH in pixels");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
+    app.add_option("--scene-scale", sceneScale,
+                   "S in [0.25, 1] or auto: draw the 3D scene at S of the window's width and "
+                   "height, scaled up, the GUI at full resolution (default auto)");
     auto* seedOpt = app.add_option("--seed", seed, "seed of the random source");
     app.add_option("--clock", o.clock, "local clock start, YYYY-MM-DDTHH:MM:SS");
     app.add_option("--data-dir", o.dataDir, "folder of the preference store");
@@ -91,7 +106,8 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     app.add_option("--script", o.scriptPath, "touch script");
     app.add_option("--record", o.recordPath, "write this run's input to a file");
     app.add_option("--replay", o.replayPath, "play back a recorded input file");
-    app.add_option("--start", start, "T:M:D: start a game of type T, mode M, difficulty D");
+    auto* startOpt =
+        app.add_option("--start", start, "T:M:D: start a game of type T, mode M, difficulty D");
     app.add_flag("--autoplay", o.autoplay, "a bot plays");
     app.add_option("--screenshot", shots, "FRAME:FILE.png")->take_all();
     app.add_option("--gui-dump", dumps, "FRAME:FILE.json")->take_all();
@@ -135,10 +151,35 @@ ParseResult ParseRunOptions(int argc, char** argv) {
             o.screenH = o.windowH;
         }
     }
-    if (*seedOpt) o.seed = seed;
-    if (!start.empty()) {
+    if (!sceneScale.empty()) {
+        const auto scale = mj::ParseSceneScale(sceneScale);
+        if (!scale)
+            return fail("--scene-scale wants auto or a number from 0.25 to 1, got: " + sceneScale);
+        o.sceneScale = scale->chosen;
+    }
+    if (*framesOpt) {
+        // Frame numbers reach the touch script as ints.
+        int count = 0;
+        if (!ParseDecimal(frames, count))
+            return fail("--frames wants a number of frames from 0 to " + std::to_string(INT_MAX) +
+                        ", got: " + frames);
+        o.frames = count;
+    }
+    if (*seedOpt) {
+        unsigned long long value = 0;
+        if (!ParseDecimal(seed, value))
+            return fail("--seed wants a whole number from 0 to " + std::to_string(ULLONG_MAX) +
+                        ", got: " + seed);
+        o.seed = value;
+    }
+    if (*startOpt) {
         o.start = ParseStart(start);
         if (!o.start) return fail("--start wants T:M:D, got: " + start);
+        if (!ScoreCombinationIndex(o.start->type, o.start->mode, o.start->difficulty))
+            return fail(
+                "--start wants a game the title offers (type 0 or 1; mode 0 with "
+                "difficulty 0 to 3, mode 1 with 0 to 2), got: " +
+                start);
     }
     for (auto& s : shots) {
         auto req = ParseFrameFile(s);

@@ -21,6 +21,7 @@ struct RunOptions {
     int screenW = 640, screenH = 960;  // headless screen
     int windowW = 640, windowH = 960;  // windowed: initial window size
     bool fullscreen = false;
+    float sceneScale = 0.0f;  // windowed: share of the pixels the 3D scene is drawn at; 0 = auto
     std::optional<unsigned long long> seed;
     std::string clock;  // YYYY-MM-DDTHH:MM:SS, empty for the real clock
     std::string dataDir;

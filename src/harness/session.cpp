@@ -1,7 +1,9 @@
 #include "harness/session.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <map>
 
@@ -120,11 +122,53 @@ Session::~Session() {
     if (trace_) trace_->Flush();
 }
 
+void Session::OutputFailed(const std::string& message) {
+    if (!outputFailure_.empty()) return;
+    outputFailure_ = message;
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+void Session::CheckOutputs() {
+    if (trace_ && !trace_->Ok())
+        OutputFailed("cannot write the trace file " + options_.tracePath + ": " + trace_->Error());
+    if (recordFile_ && !*recordFile_)
+        OutputFailed("cannot write the recording " + options_.recordPath + ": " + recordError_);
+}
+
+void Session::NoteRecordFailure() {
+    // The stream keeps no reason; errno still holds the failed write's.
+    if (!*recordFile_ && recordError_.empty())
+        recordError_ = errno ? std::strerror(errno) : "write failed";
+}
+
+int Session::Finish() {
+    if (trace_) trace_->Flush();
+    if (recordFile_) {
+        errno = 0;
+        recordFile_->flush();
+        NoteRecordFailure();
+    }
+    CheckOutputs();
+    return outputFailure_.empty() ? 0 : 1;
+}
+
+void Session::SettleWorkers() {
+    // A headless trace is the same for the same inputs: work handed to a
+    // worker thread (the analytics start-up) has finished before the next
+    // frame starts, so its log lines land at the start of that frame on every
+    // run, exactly where work done on the main thread would put them. A
+    // windowed run never waits for it.
+    if (!options_.headless || !online_ || !online_->analytics) return;
+    if (!online_->analytics->Flush(std::chrono::minutes(1)))
+        mj::Log("analytics: its worker is still busy after a minute; the trace may differ");
+}
+
 void Session::OpenTrace() {
     if (options_.tracePath.empty()) return;
     trace_ = std::make_unique<TraceWriter>(options_.tracePath);
     if (!trace_->Ok()) {
-        std::fprintf(stderr, "cannot write the trace file %s\n", options_.tracePath.c_str());
+        std::fprintf(stderr, "cannot write the trace file %s: %s\n", options_.tracePath.c_str(),
+                     trace_->Error().c_str());
         ok_ = false;
         return;
     }
@@ -285,7 +329,11 @@ void Session::ReadInput() {
             return glm::vec2(ox + lx * hw, H - (oy + ly * hh));
         });
     }
-    if (recorder_) recorder_->RecordFrame(int(frame_), *input_);
+    if (recorder_) {
+        errno = 0;
+        recorder_->RecordFrame(int(frame_), *input_);
+        NoteRecordFailure();
+    }
 }
 
 void Session::WriteGuiDumps(long frame) {
@@ -293,7 +341,10 @@ void Session::WriteGuiDumps(long frame) {
         if (d.frame != frame) continue;
         std::ofstream out(d.file, std::ios::binary | std::ios::trunc);
         out << gui_->DrawListJson() << "\n";
-        if (!out) mj::Log("cannot write the GUI dump " + d.file);
+        // Closing writes what is still buffered; only then has the dump been written.
+        out.close();
+        if (out.fail())
+            OutputFailed("cannot write the GUI dump " + d.file + ": " + std::strerror(errno));
     }
 }
 
@@ -319,6 +370,7 @@ void Session::Boot() {
         trace_->Event("start", start);
     }
     engine_->LoadSceneNow(FIRST_SCENE);
+    SettleWorkers();
     // Frame 0 is the load scene's own frame: it hands over to the play scene,
     // which shows its first frame as frame 1. It takes no time.
     engine_->RunFrame(0.0);
@@ -360,6 +412,7 @@ void Session::AfterFrame(long frame) {
     WriteGuiDumps(frame);
     ApplyStartRequest();
     WriteFrameLine(frame);
+    CheckOutputs();
 }
 
 void Session::StepFrame() {
@@ -367,6 +420,7 @@ void Session::StepFrame() {
         autoplay_->BeforeFrame(*engine_, [this](auto feed) { QueueInput(std::move(feed)); });
     ++frame_;
     if (trace_) trace_->SetFrame(frame_);
+    SettleWorkers();
     engine_->RunFrame(options_.dt);
     if (fixedClock_) fixedClock_->Advance(options_.dt);
     AfterFrame(frame_);
@@ -374,8 +428,9 @@ void Session::StepFrame() {
 
 int Session::RunHeadless() {
     Boot();
-    while (frame_ < options_.frames && !app_->QuitRequested()) StepFrame();
-    return 0;
+    while (frame_ < options_.frames && !app_->QuitRequested() && outputFailure_.empty())
+        StepFrame();
+    return Finish();
 }
 
 int Session::CheckContent() {

@@ -86,6 +86,14 @@ class Session {
     void ReadInput();
     void WriteGuiDumps(long frame);
     void WriteScreenshots(long frame);
+    // The harness's own files (trace, recording, GUI dumps, screenshots): the
+    // first one that cannot be written is named on stderr and ends the run
+    // with a failure, so a cut-off output never passes for a whole one.
+    void OutputFailed(const std::string& message);
+    void CheckOutputs();
+    void NoteRecordFailure();
+    int Finish();
+    void SettleWorkers();
     void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
     void DrawGui();
     CS_Menu* FindMenu();
@@ -100,6 +108,8 @@ class Session {
     std::filesystem::path dataDir_;
     std::unique_ptr<RunLog> runLog_;
     bool ok_ = true;
+    std::string outputFailure_;
+    std::string recordError_;
     std::unique_ptr<TraceWriter> trace_;
     int logSink_ = 0;
     std::unique_ptr<mj::DataFolderLock> folderLock_;

@@ -28,7 +28,8 @@
 
 void Session::WriteScreenshots(long frame) {
     for (auto& shot : options_.screenshots)
-        if (shot.frame == frame && renderer_) renderer_->Screenshot(shot.file);
+        if (shot.frame == frame && renderer_ && !renderer_->Screenshot(shot.file))
+            OutputFailed("cannot write the screenshot " + shot.file);
 }
 
 void Session::DrawGui() {
@@ -55,10 +56,14 @@ constexpr const char* NO_DISPLAY_LINE =
 // would wait for a window that never comes. Those drivers are for those who
 // ask for them.
 bool DisplayExpected() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas is the display
+#else
     if (std::getenv("SDL_VIDEODRIVER")) return true;
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
+#endif
 }
 
 bool DriverShowsNothing(const char* driver) {
@@ -118,8 +123,10 @@ bool Session::OpenWindow() {
         std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
         return false;
     }
-    renderer_ = mj::Renderer::Create(*window_);
-    if (!renderer_) return false;
+    auto renderer = mj::Renderer::Create(*window_);
+    if (!renderer) return false;
+    renderer->SetSceneScale(mj::SceneScale{options_.sceneScale});
+    renderer_ = std::move(renderer);
     glm::ivec2 size = window_->DrawableSize();
     engine_->SetScreenSize(size.x, size.y);
 
@@ -263,7 +270,7 @@ bool Session::WindowFrame() {
     engine_->RunFrame(dt);
     if (fixedClock_) fixedClock_->Advance(dt);
     AfterFrame(frame_);
-    if (app_->QuitRequested()) loop.quit = true;
+    if (app_->QuitRequested() || !outputFailure_.empty()) loop.quit = true;
     if (loop.runSeconds > 0 &&
         Seconds(SDL_GetPerformanceCounter() - loop.runStart, loop.freq) >= loop.runSeconds)
         loop.quit = true;
@@ -309,5 +316,5 @@ int Session::RunWindowed() {
     while (WindowFrame()) {
     }
     CloseWindow();
-    return 0;
+    return Finish();
 }

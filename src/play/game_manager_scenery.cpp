@@ -5,6 +5,7 @@
 #include "app/sound_machine.h"
 #include "app/value_holder.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/log.h"
 #include "platform/render/texture.h"
 #include "play/change_color.h"
 #include "play/game_manager.h"
@@ -78,11 +79,18 @@ void CS_GameManager::SetVoice() {
     const int kind = vh->voiceKind, language = vh->language;
     if ((kind != 0 && kind != 1) || (language != 0 && language != 1)) return;
     const auto& prefixes = VOICE_PREFIXES[kind][language];
+    // A missing voice is named like every other missing asset, so a whole
+    // voice folder gone is never just silence.
+    auto load = [&res](const std::string& path) {
+        auto clip = res.Load<mj::AudioClip>(path);
+        if (!clip) mj::Log(std::string("missing ") + mj::AudioClip::KIND + ": " + path);
+        return clip;
+    };
     for (int i = 0; i < 6; ++i) {
         std::string n = std::to_string(i);
-        pVoice_0[i] = res.Load<mj::AudioClip>(prefixes[0] + n);
-        pVoice_1[i] = res.Load<mj::AudioClip>(prefixes[1] + n);
-        pVoice_2[i] = res.Load<mj::AudioClip>(prefixes[2] + n);
+        pVoice_0[i] = load(prefixes[0] + n);
+        pVoice_1[i] = load(prefixes[1] + n);
+        pVoice_2[i] = load(prefixes[2] + n);
     }
 }
 

@@ -207,7 +207,7 @@ void CS_GameManager::EnterResult() {
             const ScoreCombination& c = SCORE_COMBINATIONS[*combo];
             vh->highScore[*combo] = pScore;
             vh->SetPrefs(HighScoreKey(c));
-            vh->playCount[*combo] += 1;
+            vh->playCount[*combo] = CountOneMore(vh->playCount[*combo]);
             vh->SetPrefs(PlayCountKey(c));
         }
         if (mj::Object* p = GetEngine().FindWithTag("Platformer"))

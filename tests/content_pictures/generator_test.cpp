@@ -2,6 +2,7 @@
 // bad source stops it with a message naming the file and line while the pictures
 // already made stay as they were.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,9 +28,10 @@ struct PicgenRun {
     std::string output;  // stdout and stderr together
 };
 
-PicgenRun Picgen(const fs::path& outDir, const std::vector<std::string>& sources) {
+PicgenRun Picgen(const fs::path& outDir, const std::vector<std::string>& sources,
+                 const std::string& manifest = PICTURES_MANIFEST) {
     std::string command =
-        std::string(PICGEN_PATH) + " build '" + outDir.string() + "' '" + PICTURES_MANIFEST + "'";
+        std::string(PICGEN_PATH) + " build '" + outDir.string() + "' '" + manifest + "'";
     for (auto& s : sources) command += " '" + s + "'";
     command += " 2>&1";
     PicgenRun run{-1, ""};
@@ -53,8 +55,8 @@ class Generator : public ::testing::Test {
   protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("picgen_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("picgen_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -77,6 +79,12 @@ TEST_F(Generator, SameSourcesGiveIdenticalFiles) {
         EXPECT_TRUE(bytes == ReadBytes(std::string(PICTURES_CONTENT_DIR) + "/" + path)) << path;
 }
 
+// The error checks run on a two-picture source of their own: what they check
+// is how a bad line is reported and that the old pictures stay, which does not
+// need the game's whole set of pictures.
+const std::string SMALL_MANIFEST = std::string(PICTURES_FIXTURE_DIR) + "/small_manifest.txt";
+const std::string SMALL_SOURCE = std::string(PICTURES_FIXTURE_DIR) + "/small_source.txt";
+
 // A bad line appended to the last picture of a copied source.
 struct BadLine {
     const char* line;
@@ -92,11 +100,13 @@ const BadLine BAD_LINES[] = {
 };
 
 TEST_F(Generator, BadSourceLineFailsNamingFileAndLineAndKeepsOldPictures) {
-    ASSERT_EQ(Picgen(root / "out", Sources()).status, 0);
+    PicgenRun good = Picgen(root / "out", {SMALL_SOURCE}, SMALL_MANIFEST);
+    ASSERT_EQ(good.status, 0) << good.output;
     auto before = Snapshot(root / "out");
+    ASSERT_EQ(before.size(), 2u) << "the small source makes two pictures";
     for (const BadLine& bad : BAD_LINES) {
         SCOPED_TRACE(bad.line);
-        std::vector<std::string> sources = Sources();
+        std::vector<std::string> sources = {SMALL_SOURCE};
         fs::path copy = root / fs::path(sources.back()).filename();
         fs::copy_file(sources.back(), copy, fs::copy_options::overwrite_existing);
         int lines = 0;
@@ -108,7 +118,7 @@ TEST_F(Generator, BadSourceLineFailsNamingFileAndLineAndKeepsOldPictures) {
         std::ofstream(copy, std::ios::app) << "  " << bad.line << "\n";
         sources.back() = copy.string();
 
-        PicgenRun run = Picgen(root / "out", sources);
+        PicgenRun run = Picgen(root / "out", sources, SMALL_MANIFEST);
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.output.find(copy.string() + ":" + std::to_string(lines + 1) + ":"),
                   std::string::npos)

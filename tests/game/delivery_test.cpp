@@ -150,7 +150,9 @@ TEST_F(DeliveryTest, ADeliveryAfterTheGameEndedIsStillJudged) {
         } else {
             EXPECT_EQ(gm.pMojiCount, 0);
         }
-        if (c.mode == 1 && c.goal == 0) EXPECT_GT(gm.pScore, 0);  // the move time had not run out
+        if (c.mode == 1 && c.goal == 0) {
+            EXPECT_GT(gm.pScore, 0);  // the move time had not run out
+        }
         if (c.mode == 0 && c.goal != 0) {
             EXPECT_EQ(GoalClip(c.goal), "Ac_goal_die");
             // The end delay starts again from the wrong delivery.

@@ -303,8 +303,9 @@ TEST_F(MenuTest, VolumeSliderIsHeardOnlyWhileSoundIsOn) {
         // The thumb sits at the new value.
         Frames(1);
         for (auto& item : MenuItems())
-            if (item.path == "GUI/common/menu_thumb")
+            if (item.path == "GUI/common/menu_thumb") {
                 EXPECT_NEAR(item.rect.x, VolumeX(0.75f) - 64, 1e-3);
+            }
         // Kept when the menu closes, not before.
         EXPECT_TRUE(Writes("soundVolume").empty());
         Menu().ToggleMenu();

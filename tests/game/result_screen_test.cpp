@@ -268,7 +268,9 @@ TEST_F(ResultScreenTest, CategoryTitleLinksByPlatformAndLanguage) {
         Tap(128, 660);
         EXPECT_EQ(Heard("SE oneshot snd/SE/SE_select"), selects + (c.sound ? 1 : 0)) << c.platform;
         ASSERT_EQ(app->OpenedUrls().size(), opened + (c.page.empty() ? 0 : 1)) << c.platform;
-        if (!c.page.empty()) EXPECT_EQ(app->OpenedUrls().back(), c.page);
+        if (!c.page.empty()) {
+            EXPECT_EQ(app->OpenedUrls().back(), c.page);
+        }
         EXPECT_EQ(GameManager().pGameState, StateName(GameState::Collection));
     }
 }

@@ -41,7 +41,9 @@ TEST(AudioClip, BadFilesGiveNoneAndSayWhich) {
         {"noise.ogg", "not a readable Ogg Vorbis stream"},
         {"tone.mp3", "unknown sound file type '.mp3'"},
         {"missing.wav", "no such file"},
+        {"folder.wav", "no such file"},
     };
+    std::filesystem::create_directories(dir.Path() / "folder.wav");
     for (auto& c : cases) {
         test::LogCapture log;
         auto path = dir.Path() / c.file;

@@ -239,9 +239,23 @@ TEST_P(GlRenderTest, ProgramIsKeptForTheNextStartAndADamagedOneIsRebuilt) {
 // The camera's rect confines its picture, and WorldToScreen names the pixel
 // where GL put a point. Also: lit surfaces facing away from the light show
 // only the ambient light, and transparent surfaces blend over opaque ones.
+// The camera rect the tests below draw through, from the bottom-left.
+constexpr PixelRect CAMERA_RECT{20, 30, 40, 60};
+
+// Pixels just inside the corners of CAMERA_RECT show `inside`, just outside
+// them `outside`.
+void ExpectInsideTheRect(const Shot& shot, const Rgb& inside, const Rgb& outside) {
+    EXPECT_TRUE(Near(shot.At(21, H - 1 - 31), inside));
+    EXPECT_TRUE(Near(shot.At(58, H - 1 - 88), inside));
+    EXPECT_TRUE(Near(shot.At(18, H - 1 - 31), outside));
+    EXPECT_TRUE(Near(shot.At(21, H - 1 - 28), outside));
+    EXPECT_TRUE(Near(shot.At(62, H - 1 - 88), outside));
+    EXPECT_TRUE(Near(shot.At(58, H - 1 - 92), outside));
+}
+
 TEST_P(GlRenderTest, CameraRectLightAndTransparency) {
     const Rgb clear{0, 0, 0};
-    const PixelRect rect{20, 30, 40, 60};  // from the bottom-left
+    const PixelRect rect = CAMERA_RECT;
     const CameraParams camera = Camera(rect);
     DirectionalLight light;
     light.direction = {0, 0, -1};  // travelling towards the camera: it lights the quads' backs
@@ -275,15 +289,53 @@ TEST_P(GlRenderTest, CameraRectLightAndTransparency) {
         return shot.At(static_cast<int>(s.x), H - 1 - static_cast<int>(s.y));
     };
     const Rgb ambient{64, 64, 64};
-    EXPECT_TRUE(Near(shot.At(21, H - 1 - 31), ambient));  // just inside the rect's corners
-    EXPECT_TRUE(Near(shot.At(58, H - 1 - 88), ambient));
-    EXPECT_TRUE(Near(shot.At(18, H - 1 - 31), clear));  // just outside them
-    EXPECT_TRUE(Near(shot.At(21, H - 1 - 28), clear));
-    EXPECT_TRUE(Near(shot.At(62, H - 1 - 88), clear));
-    EXPECT_TRUE(Near(shot.At(58, H - 1 - 92), clear));
+    ExpectInsideTheRect(shot, ambient, clear);
 
     EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, point)), {0, 255, 0}));
     EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, glassAt)), {160, 32, 32}));  // half red over 64
+}
+
+// At half scale the 3D pass is drawn into a quarter of the pixels and
+// stretched back: the camera rect lands where it does at full scale, while a
+// one-pixel GUI line over it stays one pixel sharp.
+TEST_P(GlRenderTest, HalfScaleSceneKeepsItsRectAndPicturesStaySharp) {
+    renderer->SetSceneScale(SceneScale{0.5f});
+    const Rgb clear{0, 0, 0};
+    const PixelRect rect = CAMERA_RECT;
+    DirectionalLight light;
+    light.direction = {0, 0, -1};
+    light.ambient = glm::vec3(0.25f);
+    renderer->SetLight(light);
+    renderer->BeginFrame({0, 0, 0, 1});
+    EXPECT_FLOAT_EQ(renderer->FrameSceneScale(), 0.5f);
+    Material wall;
+    renderer->DrawMesh(MakeQuad(100, 100), glm::translate(glm::mat4(1.0f), {0, 0, 5}),
+                       std::span(&wall, 1), Camera(rect));
+    renderer->DrawPicture(nullptr, {40, 0, 1, H}, std::nullopt, {1, 1, 1, 1});
+    renderer->EndFrame();
+    const Shot shot = Take();
+    ASSERT_EQ(shot.width, W);
+    ASSERT_EQ(shot.height, H);
+
+    const Rgb ambient{64, 64, 64};
+    ExpectInsideTheRect(shot, ambient, clear);
+    for (int y : {5, 60, 110}) {
+        EXPECT_TRUE(Near(shot.At(40, y), {255, 255, 255})) << "row " << y;
+        EXPECT_FALSE(Near(shot.At(39, y), {255, 255, 255})) << "row " << y;
+        EXPECT_FALSE(Near(shot.At(41, y), {255, 255, 255})) << "row " << y;
+    }
+    EXPECT_TRUE(Near(shot.At(41, 60), ambient));
+
+    // Back at full scale the next frame draws straight into the window.
+    renderer->SetSceneScale(SceneScale{1.0f});
+    renderer->BeginFrame({0, 0, 0, 1});
+    EXPECT_FLOAT_EQ(renderer->FrameSceneScale(), 1.0f);
+    renderer->DrawMesh(MakeQuad(100, 100), glm::translate(glm::mat4(1.0f), {0, 0, 5}),
+                       std::span(&wall, 1), Camera(rect));
+    renderer->EndFrame();
+    const Shot whole = Take();
+    EXPECT_TRUE(Near(whole.At(20, H - 1 - 30), ambient));  // the rect's own corner pixel
+    EXPECT_TRUE(Near(whole.At(19, H - 1 - 30), clear));
 }
 
 ImageRgba Solid(int w, int h, Rgb c) {

@@ -174,6 +174,15 @@ TEST_F(MeshFileTest, MissingTextureKeepsTheMeshAndSaysSo) {
     EXPECT_TRUE(Logged("tex.png")) << "no log line names the missing texture";
 }
 
+TEST_F(MeshFileTest, TextureThatIsAFolderKeepsTheMeshAndSaysSo) {
+    std::filesystem::create_directories(dir / "models" / "tex.png");
+    auto mesh = LoadMeshFile(WriteModel(TwoPrimitiveModel(), "folder_texture.glb"));
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->Primitives()[1].material.mainTexture);
+    EXPECT_TRUE(Logged((dir / "models" / "tex.png").string() + ": not a file"))
+        << (log.empty() ? "no log line" : log.front());
+}
+
 TEST_F(MeshFileTest, DamagedFilesGiveNoneAndALogLine) {
     const auto good = WriteModel(TwoPrimitiveModel(), "good.glb");
     std::ifstream in(good, std::ios::binary);
@@ -184,6 +193,14 @@ TEST_F(MeshFileTest, DamagedFilesGiveNoneAndALogLine) {
     tinygltf::Model badIndex = TwoPrimitiveModel();
     badIndex.buffers[0].data[badIndex.bufferViews[3].byteOffset] = 7;  // index 7 of 3 vertices
 
+    // The first buffer declares no bytes while its views still point into it.
+    std::string emptyBuffer = bytes;
+    const size_t buffers = emptyBuffer.find("\"buffers\"");
+    ASSERT_NE(buffers, std::string::npos);
+    const size_t length = emptyBuffer.find("\"byteLength\":", buffers) + 13;
+    const size_t digits = emptyBuffer.find_first_not_of("0123456789", length) - length;
+    emptyBuffer.replace(length, digits, "0" + std::string(digits - 1, ' '));
+
     struct Case {
         const char* name;
         std::string content;  // written as is, unless empty
@@ -191,6 +208,7 @@ TEST_F(MeshFileTest, DamagedFilesGiveNoneAndALogLine) {
     };
     const Case cases[] = {
         {"garbage.glb", "this is not a model at all", nullptr},
+        {"empty_buffer.glb", emptyBuffer, nullptr},
         {"truncated.glb", bytes.substr(0, bytes.size() / 2), nullptr},
         {"header_only.glb", bytes.substr(0, 12), nullptr},
         {"overrun.glb", "", &overrun},

@@ -141,6 +141,15 @@ TEST_F(TextureFileTest, DamagedPngIsRefusedAtLoad) {
     }
 }
 
+TEST_F(TextureFileTest, AFolderIsNoPicture) {
+    const auto folder = dir / "folder.png";
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(LoadPictureFile(folder));
+    EXPECT_FALSE(LoadTextureFile(folder));
+    EXPECT_TRUE(Logged("texture: cannot load " + folder.string(), "not a file"))
+        << (log.empty() ? "no log line" : log.front());
+}
+
 TEST_F(TextureFileTest, PixelsThatDoNotInflateDrawAsMissingWithOneLine) {
     // Sound chunks around compressed data that is not zlib at all: only the
     // decoder can tell, so the picture loads and says so when first needed.

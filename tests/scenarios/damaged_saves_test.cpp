@@ -54,7 +54,9 @@ TEST_P(DamagedSavesTest, IsKeptAsideWithOneLineAndTheGameStartsOnDefaults) {
     EXPECT_EQ(LinesWith(game.err, damage.reason), 1) << game.err;
     EXPECT_TRUE(ReadBytes(aside) == damaged) << "the damaged file was not kept as it was";
     // A short run writes no score: a board file it did not turn away is untouched.
-    if (storeDamaged) EXPECT_TRUE(ReadBytes(data / BOARDS_FILE_NAME) == boardBytes);
+    if (storeDamaged) {
+        EXPECT_TRUE(ReadBytes(data / BOARDS_FILE_NAME) == boardBytes);
+    }
 
     // The fresh file holds what the game wrote, never a misread value.
     auto store = PreferenceStore::Open(data / "prefs.sqlite3");

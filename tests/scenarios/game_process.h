@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,16 +48,15 @@ struct GameRun {
     }
 };
 
-// Starts the game headless on `data` with further options `args`; uid >= 0
-// runs it as that user (the caller is root); a non-empty `workDir` is its
-// working folder, where relative paths among `args` are read and written.
-inline GameRun StartGameWith(const std::filesystem::path& data,
-                             const std::vector<std::string>& args, int uid = -1,
-                             const std::filesystem::path& workDir = {}) {
+// Starts the executable with exactly `args` after its name; uid >= 0 runs it
+// as that user (the caller is root); a non-empty `workDir` is its working
+// folder, where relative paths among `args` are read and written.
+inline GameRun StartExecutable(const std::vector<std::string>& args, int uid = -1,
+                               const std::filesystem::path& workDir = {}) {
     int fds[2];
     GameRun run;
     if (::pipe(fds) != 0) return run;
-    std::vector<std::string> words = {MOJITOSS_EXE, "--headless", "--data-dir", data.string()};
+    std::vector<std::string> words = {MOJITOSS_EXE};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -74,6 +75,23 @@ inline GameRun StartGameWith(const std::filesystem::path& data,
     ::close(fds[1]);
     run.errFd = fds[0];
     return run;
+}
+
+// Runs the executable with exactly `args` to its end.
+inline GameRun RunExecutable(const std::vector<std::string>& args) {
+    GameRun run = StartExecutable(args);
+    run.Finish();
+    return run;
+}
+
+// Starts the game headless on `data` with further options `args`; uid and
+// workDir as for StartExecutable.
+inline GameRun StartGameWith(const std::filesystem::path& data,
+                             const std::vector<std::string>& args, int uid = -1,
+                             const std::filesystem::path& workDir = {}) {
+    std::vector<std::string> words = {"--headless", "--data-dir", data.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    return StartExecutable(words, uid, workDir);
 }
 
 inline GameRun StartGame(const std::filesystem::path& data, int frames, int uid = -1) {
@@ -97,6 +115,18 @@ inline int LinesWith(const std::string& text, const std::string& part) {
         start = end + 1;
     }
     return count;
+}
+
+inline bool HasLine(const std::string& text, const std::string& part) {
+    return LinesWith(text, part) > 0;
+}
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace mj::scenario

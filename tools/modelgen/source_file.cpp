@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "common/line_reader.h"
+
 namespace modelgen {
 
 const std::string* Args::Find(const std::string& key) const {
@@ -99,10 +101,10 @@ void Args::CheckAllUsed() const {
 ModelSource ParseSource(const std::string& file, std::istream& in) {
     ModelSource src;
     src.file = file;
-    std::string text;
-    int line = 0;
-    while (std::getline(in, text)) {
-        ++line;
+    content_tools::LineReader lines(in);
+    while (lines.Next()) {
+        const int line = lines.Number();
+        std::string& text = lines.Text();
         if (size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
         std::istringstream words(text);
         std::string kind, name, word;
@@ -143,7 +145,7 @@ ModelSource ParseSource(const std::string& file, std::istream& in) {
         if (!known) throw SourceError(file, line, "unknown material '" + name + "'");
         src.shapes.push_back({kind, name, std::move(args), line});
     }
-    if (src.shapes.empty()) throw SourceError(file, line, "no shapes in the file");
+    if (src.shapes.empty()) throw SourceError(file, lines.Number(), "no shapes in the file");
     return src;
 }
 

@@ -13,13 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/source_error.h"
+
 namespace modelgen {
 
-class SourceError : public std::runtime_error {
-  public:
-    SourceError(const std::string& file, int line, const std::string& message)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
-};
+using content_tools::SourceError;
 
 struct MaterialSpec {
     std::string name;

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/line_reader.h"
+
 namespace picgen {
 
 void Statement::Fail(const std::string& message) const {
-    throw SourceError(file + ":" + std::to_string(line) + ": " + message);
+    throw SourceError(file, line, message);
 }
 
 const std::string& Statement::Get(const std::string& key) const {
@@ -118,14 +120,12 @@ bool ParseLine(const std::string& text, const std::string& file, int line, State
 
 std::vector<Statement> ReadSource(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw SourceError(path + ":0: cannot open the file");
+    if (!in) throw SourceError(path, 0, "cannot open the file");
     std::vector<Statement> out;
-    std::string text;
-    int line = 0;
-    while (std::getline(in, text)) {
-        ++line;
+    content_tools::LineReader lines(in);
+    while (lines.Next()) {
         Statement s;
-        if (ParseLine(text, path, line, s)) out.push_back(std::move(s));
+        if (ParseLine(lines.Text(), path, lines.Number(), s)) out.push_back(std::move(s));
     }
     return out;
 }

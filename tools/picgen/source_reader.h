@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "common/source_error.h"
+
 namespace picgen {
 
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using content_tools::SourceError;
 
 struct Statement {
     std::string file;

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "common/line_reader.h"
+
 namespace sndgen {
 
 namespace {
@@ -127,13 +129,11 @@ class Parser {
     explicit Parser(const std::string& file) { score.file = file; }
 
     Score Parse(std::istream& in) {
-        std::string text;
-        int lineNo = 0;
+        content_tools::LineReader lines(in);
         std::string openPattern;
         int openLine = 0;
-        while (std::getline(in, text)) {
-            ++lineNo;
-            Statement st{lineNo, SplitWords(text)};
+        while (lines.Next()) {
+            Statement st{lines.Number(), SplitWords(lines.Text())};
             if (st.words.empty()) continue;
             const std::string& verb = st.words[0];
             if (!openPattern.empty()) {
@@ -152,7 +152,7 @@ class Parser {
             }
             if (verb == "pattern") {
                 openPattern = OpenPattern(st);
-                openLine = lineNo;
+                openLine = st.line;
             } else if (verb == "end") {
                 Fail(st, "'end' without a pattern");
             } else {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/line_reader.h"
+
 namespace sndgen {
 
 namespace {
@@ -40,11 +42,10 @@ bool ReadSetting(const std::string& file, int line, const std::string& word, int
 VoiceList ParseVoiceList(const std::string& file, std::istream& in) {
     VoiceList list;
     list.file = file;
-    std::string text;
-    int lineNo = 0;
-    while (std::getline(in, text)) {
-        ++lineNo;
-        std::istringstream words(text);
+    content_tools::LineReader lines(in);
+    while (lines.Next()) {
+        const int lineNo = lines.Number();
+        std::istringstream words(lines.Text());
         std::string verb;
         if (!(words >> verb) || verb[0] == '#') continue;
         if (verb == "voice") {
@@ -88,7 +89,7 @@ VoiceList ParseVoiceList(const std::string& file, std::istream& in) {
             throw SourceError(file, lineNo, "unknown statement '" + verb + "'");
         }
     }
-    if (list.voice.empty()) throw SourceError(file, lineNo, "no 'voice' line");
+    if (list.voice.empty()) throw SourceError(file, lines.Number(), "no 'voice' line");
     return list;
 }
 

@@ -187,17 +187,23 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     std::string error;
     std::shared_ptr<AudioClip> clip;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such file";
-    } else if (ext != ".wav" && ext != ".ogg") {
-        error = "unknown sound file type '" + ext + "'";
-    } else if (auto bytes = ReadBytes(file, error); !bytes) {
-        // error says why
-    } else if (ext == ".wav") {
-        if (auto pcm = DecodeWav(*bytes, error))
-            clip = std::make_shared<AudioClip>(std::move(*pcm));
-    } else {
-        clip = LoadOgg(std::move(*bytes), file, error);
+    // Whatever decoding throws (a length no memory holds) makes the clip missing.
+    try {
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            error = "no such file";
+        } else if (ext != ".wav" && ext != ".ogg") {
+            error = "unknown sound file type '" + ext + "'";
+        } else if (auto bytes = ReadBytes(file, error); !bytes) {
+            // error says why
+        } else if (ext == ".wav") {
+            if (auto pcm = DecodeWav(*bytes, error))
+                clip = std::make_shared<AudioClip>(std::move(*pcm));
+        } else {
+            clip = LoadOgg(std::move(*bytes), file, error);
+        }
+    } catch (const std::exception& e) {
+        clip = nullptr;
+        error = e.what();
     }
     if (!clip) Log("audio: cannot load clip " + file.string() + ": " + error);
     return clip;

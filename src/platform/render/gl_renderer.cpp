@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -92,7 +93,24 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     pictureBatches_.clear();
     frameSize_ = window_.DrawableSize();
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, frameSize_.x, frameSize_.y);
+    GLint windowFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &windowFramebuffer);
+    windowFramebuffer_ = static_cast<unsigned>(windowFramebuffer);
+    frameScale_ = sceneTargetFailed_ ? 1.0f : sceneScale_.For(frameSize_);
+    glm::ivec2 sceneSize = frameSize_;
+    if (frameScale_ < 1.0f) {
+        sceneSize = SceneScale::SizeAt(frameSize_, frameScale_);
+        std::string error;
+        if (!sceneTarget_.Bind(sceneSize, &error)) {
+            Log("renderer: the 3D scene is drawn at full resolution: " + error);
+            sceneTargetFailed_ = true;
+            frameScale_ = 1.0f;
+            sceneSize = frameSize_;
+        }
+    }
+    // When scaled, the blit at EndFrame covers every window pixel: the
+    // window itself needs no clear.
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -160,6 +178,25 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
 
 void Renderer::EndFrame() {
     DrawMeshes();
+    if (frameScale_ < 1.0f) {
+        // Some window framebuffers (a multisampled one, in a browser say)
+        // refuse a blit; the first one is checked, and on a refusal the
+        // scene is drawn whole from the next frame on.
+        const bool check = !blitChecked_;
+        if (check)
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        sceneTarget_.BlitTo(windowFramebuffer_, frameSize_);
+        if (check) {
+            blitChecked_ = true;
+            if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+                Log("renderer: the 3D scene is drawn at full resolution: the window refuses "
+                    "the scaled scene (GL error " +
+                    std::to_string(e) + ")");
+                sceneTargetFailed_ = true;
+            }
+        }
+    }
     DrawPictures();
     glBindVertexArray(0);
     glUseProgram(0);
@@ -178,12 +215,19 @@ unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Textu
 
 void Renderer::UseCamera(const CameraParams& camera) {
     currentCamera_ = &camera;
-    const PixelRect& r = camera.rect;
+    PixelRect r = camera.rect;
+    if (frameScale_ < 1.0f) {
+        // Window pixels to the scene target's, each way by its own ratio so
+        // the target's rounded size still maps the window's edges to its own.
+        const glm::vec2 k = glm::vec2(sceneTarget_.Size()) / glm::vec2(glm::max(frameSize_, 1));
+        r = {r.x * k.x, r.y * k.y, r.w * k.x, r.h * k.y};
+    }
     if (r.w > 0.0f && r.h > 0.0f) {
         glViewport(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
                    static_cast<GLsizei>(std::lround(r.w)), static_cast<GLsizei>(std::lround(r.h)));
     } else {
-        glViewport(0, 0, frameSize_.x, frameSize_.y);
+        const glm::ivec2 whole = frameScale_ < 1.0f ? sceneTarget_.Size() : frameSize_;
+        glViewport(0, 0, whole.x, whole.y);
     }
     const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
     glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));

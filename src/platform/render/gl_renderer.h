@@ -5,12 +5,19 @@
 // does not build. The built program is kept in `programCache` (see
 // program_cache.h) for the next start; an empty path keeps nothing. Destroy
 // it before the window.
+//
+// The 3D pass is drawn at the scale SetSceneScale chose (automatic unless
+// told; see scene_scale.h): below 1 into a smaller framebuffer stretched
+// over the window at EndFrame, before the pictures, which are always drawn
+// at the window's own resolution. Camera rects stay in window pixels.
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/render/picture_atlas.h"
 #include "platform/render/renderer.h"
+#include "platform/render/scene_scale.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/shader_program.h"
 #include "platform/render/window.h"
 
@@ -30,6 +37,9 @@ class Renderer : public IRenderer {
                      const std::optional<PixelRect>& clip, glm::vec4 color,
                      glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}) override;
     void EndFrame() override;
+    void SetSceneScale(SceneScale scale) { sceneScale_ = scale; }
+    // The scale the last BeginFrame drew the 3D pass at.
+    float FrameSceneScale() const { return frameScale_; }
     bool Screenshot(const std::filesystem::path& file) override;
 
   private:
@@ -82,6 +92,12 @@ class Renderer : public IRenderer {
     unsigned pictureBuffer_ = 0;
     DirectionalLight light_;
     glm::ivec2 frameSize_{0};
+    SceneScale sceneScale_;
+    SceneTarget sceneTarget_;
+    float frameScale_ = 1.0f;
+    unsigned windowFramebuffer_ = 0;  // 0 on most platforms, not on all
+    bool sceneTargetFailed_ = false;  // said once; the scene is then drawn at full size
+    bool blitChecked_ = false;
 
     std::vector<MeshDraw> meshDraws_;
     std::vector<Material> frameMaterials_;

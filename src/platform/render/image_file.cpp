@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,12 @@ std::optional<ImageRgba> ReadImageMemory(const uint8_t* bytes, size_t size, std:
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file,
                                                   std::string* error) {
+    // A folder opens like a file here and claims a size no buffer can hold.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        if (error) *error = "not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         if (error) *error = "cannot open file";
@@ -42,7 +49,13 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& f
     }
     // One read of the known size: no growing buffer holding twice the file.
     const std::streamoff size = in.tellg();
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    } catch (const std::exception&) {
+        if (error) *error = "too large to read";
+        return std::nullopt;
+    }
     in.seekg(0);
     if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         if (error) *error = "cannot read file";
@@ -134,9 +147,23 @@ bool WritePngBottomUp(const std::filesystem::path& file, int width, int height, 
     std::vector<uint8_t> upright(stride * height);
     for (int y = 0; y < height; ++y)
         std::memcpy(&upright[(height - 1 - y) * stride], rows + y * stride, stride);
-    if (!stbi_write_png(file.c_str(), width, height, channels, upright.data(),
-                        static_cast<int>(stride))) {
-        if (error) *error = "cannot write file";
+    // Encoded in memory, then written and closed here: stb's own file writer
+    // takes a full disk for success.
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, channels, upright.data(),
+                                static_cast<int>(stride))) {
+        if (error) *error = "cannot encode the picture";
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (out.fail()) {
+        if (error) *error = std::string("cannot write file: ") + std::strerror(errno);
         return false;
     }
     return true;

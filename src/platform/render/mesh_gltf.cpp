@@ -316,13 +316,9 @@ class GltfReader {
 
 }  // namespace
 
-std::shared_ptr<Mesh> LoadMeshFile(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        Log("mesh: cannot load " + name + ": no such file");
-        return nullptr;
-    }
+namespace {
+
+std::shared_ptr<Mesh> ReadMeshFile(const std::filesystem::path& file, const std::string& name) {
     tinygltf::TinyGLTF gltf;
     gltf.SetImageLoader(&DecodeEmbeddedImage, nullptr);
     tinygltf::Model model;
@@ -357,6 +353,25 @@ std::shared_ptr<Mesh> LoadMeshFile(const std::filesystem::path& file) {
         return nullptr;
     }
     return std::make_shared<Mesh>(std::move(primitives));
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> LoadMeshFile(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        Log("mesh: cannot load " + name + ": no such file");
+        return nullptr;
+    }
+    // The glTF reader throws on some damage (a buffer that declares no bytes
+    // is read past its end); such a model is missing like any other.
+    try {
+        return ReadMeshFile(file, name);
+    } catch (const std::exception& e) {
+        Log("mesh: cannot load " + name + ": the glTF reader failed (" + e.what() + ")");
+        return nullptr;
+    }
 }
 
 }  // namespace mj

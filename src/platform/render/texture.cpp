@@ -21,14 +21,20 @@ template <class T, class... Extra>
 std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file, Extra... extra) {
     std::string error;
     std::shared_ptr<T> texture;
-    if (auto bytes = ReadFileBytes(file, &error); !bytes) {
-        // error says why
-    } else if (LooksLikePng(*bytes)) {
-        if (auto size = CheckPng(*bytes, &error))
-            texture = std::make_shared<T>(std::move(*bytes), size->width, size->height, extra...,
-                                          file.string());
-    } else if (auto image = ReadImageMemory(bytes->data(), bytes->size(), &error)) {
-        texture = std::make_shared<T>(std::move(*image), extra...);
+    // Whatever the decoders throw (a size no memory holds) makes the picture missing.
+    try {
+        if (auto bytes = ReadFileBytes(file, &error); !bytes) {
+            // error says why
+        } else if (LooksLikePng(*bytes)) {
+            if (auto size = CheckPng(*bytes, &error))
+                texture = std::make_shared<T>(std::move(*bytes), size->width, size->height,
+                                              extra..., file.string());
+        } else if (auto image = ReadImageMemory(bytes->data(), bytes->size(), &error)) {
+            texture = std::make_shared<T>(std::move(*image), extra...);
+        }
+    } catch (const std::exception& e) {
+        texture = nullptr;
+        error = e.what();
     }
     if (!texture) Log(std::string(kind) + ": cannot load " + file.string() + ": " + error);
     return texture;

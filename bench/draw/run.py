@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Draw-cost figures of the game against the bare GL programs, interleaved.
+
+    bench/draw/run.py [--build DIR] [--rounds N] [--game LABEL=PATH]... [--only KEY]...
+
+Each round runs every program once for every figure, in a rotating order, so
+a machine that gets busier or quieter during the run shifts all programs
+alike; each figure is then reported as median [min-max] over the rounds, as
+a Markdown table. Several games can be compared at once (`--game
+before=/path/to/old/mojitoss --game after=build/mojitoss`), also one game
+with different options (`--game "full=build/mojitoss --scene-scale 1"`);
+without --game it measures the game of the build folder.
+
+Every single run goes through startup_measure (bench/startup), which gives
+wall time, CPU time (all threads) and peak RSS of the finished process. Per
+frame figures are the difference of two runs that stop at different frame
+counts, divided by the frames between them: start-up, loading and the
+count-down cancel out, and what remains is frames of play.
+
+Without a display it uses SDL's offscreen driver (Mesa's software
+rasteriser); LP_NUM_THREADS is left alone unless a figure sets it.
+"""
+import argparse
+import os
+import re
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PLAY = ["--start", "0:0:0", "--autoplay", "--seed", "1", "--clock", "2026-01-01T12:00:00"]
+# Play starts after the count-down (frame 212 with the options above).
+FIRST_FRAMES, LAST_FRAMES = 240, 420
+RUN_LINE = re.compile(r"^run 1: first frame (\S+) ms, exit (\S+) ms, peak RSS (\S+) MB, cpu (\S+) ms",
+                      re.M)
+
+
+class Figure:
+    def __init__(self, key, title, unit, kinds, measure, env=None):
+        self.key, self.title, self.unit = key, title, unit
+        self.kinds = kinds  # which programs: "game", "bare", "one_picture"
+        self.measure = measure
+        self.env = env or {}
+
+
+def find_tool(build, name):
+    for root, _, files in os.walk(build):
+        if name in files:
+            path = os.path.join(root, name)
+            if os.access(path, os.X_OK):
+                return path
+    sys.exit(f"run.py: no {name} under {build}; build the bench targets first")
+
+
+class Runner:
+    def __init__(self, build):
+        self.measure_tool = find_tool(build, "startup_measure")
+
+    def once(self, command, env, seconds, data_dir=True):
+        """Wall ms, CPU ms, peak RSS MiB of one run."""
+        scratch = tempfile.mkdtemp(prefix="mojitoss-bench-")
+        try:
+            if data_dir:
+                command = command + ["--data-dir", scratch]
+            full = [self.measure_tool, "--runs", "1", "--seconds", str(seconds), "--"] + command
+            done = subprocess.run(full, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True)
+            found = RUN_LINE.search(done.stdout)
+            if done.returncode != 0 or not found:
+                sys.stderr.write(done.stderr[-2000:])
+                sys.exit(f"run.py: {' '.join(command)} failed (status {done.returncode})")
+            return float(found.group(2)), float(found.group(4)), float(found.group(3))
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+def per_frame(pick, size):
+    """A frame of play at `size`: the difference of two runs of different length."""
+
+    def measure(runner, program, env):
+        args = ["--window", size]
+        if program.kind == "game":
+            args += PLAY
+        short = runner.once(program.path + args + ["--frames", str(FIRST_FRAMES)], env, 600,
+                            program.kind == "game")
+        long_ = runner.once(program.path + args + ["--frames", str(LAST_FRAMES)], env, 600,
+                            program.kind == "game")
+        return (long_[pick] - short[pick]) / (LAST_FRAMES - FIRST_FRAMES)
+
+    return measure
+
+
+def idle_title(runner, program, env):
+    wall, cpu, _ = runner.once(program.path + ["--window", "1080x1920"], env, 10)
+    return cpu / wall
+
+
+def play_memory(runner, program, env):
+    args = ["--window", "1080x1920"] + (PLAY if program.kind == "game" else [])
+    return runner.once(program.path + args, env, 10, program.kind == "game")[2]
+
+
+def exit_after_two(runner, program, env):
+    return runner.once(program.path + ["--window", "1080x1920", "--frames", "2"], env, 600,
+                       program.kind == "game")[0]
+
+
+FIGURES = [
+    Figure("frame4", "ms per frame in play, 1080 × 1920, 4 rasterizer threads", "ms",
+           ("game", "bare"), per_frame(0, "1080x1920"), {"LP_NUM_THREADS": "4"}),
+    Figure("frame_big", "ms per frame in play, 1440 × 3200, all threads", "ms", ("game", "bare"),
+           per_frame(0, "1440x3200")),
+    Figure("cpu", "CPU per frame in play, 1080 × 1920, all threads", "ms", ("game", "bare"),
+           per_frame(1, "1080x1920")),
+    Figure("idle", "CPU on the idle title, 10 s", "cores", ("game",), idle_title),
+    Figure("memory", "peak memory over 10 s of play", "MiB", ("game", "bare", "one_picture"),
+           play_memory),
+    Figure("exit", "exec → title shown → exit (`--frames 2`)", "ms", ("game", "bare"),
+           exit_after_two),
+]
+
+
+class Program:
+    def __init__(self, label, kind, path):
+        self.label, self.kind, self.path = label, kind, path
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--game", action="append", default=[], metavar="LABEL=PATH")
+    parser.add_argument("--only", action="append", default=[], metavar="KEY",
+                        help="only these figures: " + ", ".join(f.key for f in FIGURES))
+    opts = parser.parse_args()
+    if opts.rounds < 1:
+        sys.exit("run.py: --rounds wants at least 1")
+    runner = Runner(opts.build)
+    tools = os.path.dirname(runner.measure_tool)
+    programs = []
+    for given in opts.game or ["game=" + os.path.join(opts.build, "mojitoss")]:
+        label, sep, command = given.partition("=")
+        words = shlex.split(command)
+        if not sep or not words or not os.access(words[0], os.X_OK):
+            sys.exit(f"run.py: --game wants LABEL=PATH [options] to an executable, got: {given}")
+        programs.append(Program(label, "game", [os.path.abspath(words[0])] + words[1:]))
+    programs.append(Program("bare", "bare", [os.path.join(tools, "startup_bare_gl")]))
+    programs.append(Program("one picture", "one_picture",
+                            [os.path.join(tools, "startup_one_picture")]))
+    figures = [f for f in FIGURES if not opts.only or f.key in opts.only]
+    if not figures:
+        sys.exit("run.py: --only names no figure; figures: " + ", ".join(f.key for f in FIGURES))
+
+    base_env = dict(os.environ)
+    if not base_env.get("DISPLAY") and not base_env.get("WAYLAND_DISPLAY"):
+        base_env.setdefault("SDL_VIDEODRIVER", "offscreen")
+    results = {(f.key, p.label): [] for f in figures for p in programs}
+    for r in range(opts.rounds):
+        for f in figures:
+            chosen = [p for p in programs if p.kind in f.kinds]
+            turn = r % len(chosen)
+            for p in chosen[turn:] + chosen[:turn]:
+                env = dict(base_env, **f.env)
+                value = f.measure(runner, p, env)
+                results[(f.key, p.label)].append(value)
+                print(f"round {r + 1} {f.key} {p.label}: {value:.2f} {f.unit}", file=sys.stderr,
+                      flush=True)
+
+    print(f"{opts.rounds} interleaved rounds, median [min–max]\n")
+    print("| figure | " + " | ".join(p.label for p in programs) + " |")
+    print("|---|" + "---|" * len(programs))
+    for f in figures:
+        cells = []
+        for p in programs:
+            v = results[(f.key, p.label)]
+            cells.append(f"{statistics.median(v):.2f} [{min(v):.2f}–{max(v):.2f}] {f.unit}"
+                         if v else "—")
+        print(f"| {f.title} | " + " | ".join(cells) + " |")
+
+
+if __name__ == "__main__":
+    main()

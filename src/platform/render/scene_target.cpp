@@ -1,0 +1,65 @@
+#include "platform/render/scene_target.h"
+
+#include "platform/render/gl_api.h"
+#include "platform/render/gl_context.h"
+
+namespace mj {
+
+SceneTarget::~SceneTarget() {
+    Release();
+}
+
+void SceneTarget::Release() {
+    if (context_ != 0 && context_ == LiveGlContext()) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(1, &color_);
+        glDeleteRenderbuffers(1, &depth_);
+    }
+    framebuffer_ = color_ = depth_ = 0;
+    size_ = glm::ivec2(0);
+    context_ = 0;
+}
+
+bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
+    if (context_ == LiveGlContext() && size == size_ && framebuffer_ != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        return true;
+    }
+    Release();
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    context_ = LiveGlContext();
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        Release();
+        if (error)
+            *error = "the framebuffer of " + std::to_string(size.x) + " x " +
+                     std::to_string(size.y) + " is incomplete (status " + std::to_string(status) +
+                     ")";
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+void SceneTarget::BlitTo(unsigned framebuffer, glm::ivec2 windowSize) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+}  // namespace mj
