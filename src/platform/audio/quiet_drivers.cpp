@@ -1,10 +1,17 @@
 #include "platform/audio/quiet_drivers.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
 namespace mj {
+
+#ifdef __EMSCRIPTEN__
+// The browser's Web Audio prints nothing to quiet, and it has no dlopen.
+void QuietSoundDrivers() {}
+#else
 namespace {
 
 // ALSA's error handler type: (file, line, function, err, fmt, ...).
@@ -25,5 +32,6 @@ void QuietSoundDrivers() {
         set(&SilentAlsaHandler);
     // The handle stays open: the handler must outlive every ALSA call.
 }
+#endif
 
 }  // namespace mj
