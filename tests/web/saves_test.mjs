@@ -16,7 +16,11 @@ const profile = mkdtempSync(join(tmpdir(), "mojitoss-web-profile-"));
 const server = await serve(folder);
 const address = `${server.base}index.html?frames=30&dt=0.016666666666666666&trace=console`;
 const viewport = { width: 640, height: 960, deviceScaleFactor: 1 };
-const runCounts = (run) => run.lines.filter((l) => /^runCount:\d+$/.test(l));
+// The count's log line, as the trace has it (the console shows only what a
+// player needs to see).
+const runCounts = (run) => run.trace
+  .filter((l) => l.event === "log" && /^runCount:\d+$/.test(l.text))
+  .map((l) => l.text);
 try {
   let browser = await launch(profile);
   const first = await runPage(browser, address, viewport);
