@@ -37,7 +37,7 @@ TEST(AudioClip, BadFilesGiveNoneAndSayWhich) {
         const char* file;
         const char* reason;
     } cases[] = {
-        {"short.wav", "too short for a RIFF header"},
+        {"short.wav", "not a readable WAVE file"},
         {"noise.ogg", "not a readable Ogg Vorbis stream"},
         {"tone.mp3", "unknown sound file type '.mp3'"},
         {"missing.wav", "no such file"},
@@ -230,7 +230,7 @@ TEST(AudioClip, LoadsByResourcePath) {
 
     test::LogCapture log;
     EXPECT_FALSE(resources.Load<AudioClip>("snd/SE/broken"));
-    EXPECT_TRUE(log.Has({"broken.wav", "too short"}));
+    EXPECT_TRUE(log.Has({"broken.wav", "not a readable WAVE file"}));
     EXPECT_FALSE(resources.Load<AudioClip>("snd/SE/none"));
 }
 
