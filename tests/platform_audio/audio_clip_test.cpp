@@ -155,7 +155,7 @@ TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
         const char* reason;
     } cases[] = {
         {"headers_only.ogg", headersOnly, "no audio after the headers"},
-        {"noisy_audio.ogg", noisyAudio, "no Ogg page where one should be"},
+        {"noisy_audio.ogg", noisyAudio, "no audio after the headers"},
         {"no_headers.ogg", noHeaders, "not a readable Ogg Vorbis stream"},
         {"flipped.ogg", flipped, "fails its checksum"},
     };
@@ -169,7 +169,7 @@ TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
     }
 }
 
-TEST(AudioClip, UnreadableSetupShowsAtFirstUseAsSilence) {
+TEST(AudioClip, UnreadableSetupIsRefusedAtLoad) {
     test::TempDir dir;
     auto good = dir.Path() / "tone.ogg";
     REQUIRE_OGG(good, test::Sine(440, 0.5));
@@ -190,14 +190,12 @@ TEST(AudioClip, UnreadableSetupShowsAtFirstUseAsSilence) {
 
     test::LogCapture log;
     auto clip = AudioClip::LoadFile(broken);
-    ASSERT_TRUE(clip) << (log.Lines().empty() ? "no log line" : log.Lines().back());
-    EXPECT_EQ(clip->Frames(), 22050u);
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_TRUE(clip->Samples().empty());
-    EXPECT_TRUE(log.Has({broken.string(), "cannot be decoded"}));
+    EXPECT_FALSE(clip);
+    EXPECT_TRUE(log.Has({"cannot load clip", broken.string(), "its Vorbis setup is unreadable"}))
+        << (log.Lines().empty() ? "no log line" : log.Lines().back());
 }
 
-TEST(AudioClip, OggCutShortPlaysWhatItHolds) {
+TEST(AudioClip, OggCutShortPlaysUpToItsLastWholePage) {
     test::TempDir dir;
     auto good = dir.Path() / "tone.ogg";
     REQUIRE_OGG(good, test::Sine(440, 10.0));
@@ -209,7 +207,6 @@ TEST(AudioClip, OggCutShortPlaysWhatItHolds) {
     test::LogCapture log;
     auto clip = AudioClip::LoadFile(cut);
     ASSERT_TRUE(clip) << (log.Lines().empty() ? "no log line" : log.Lines().back());
-    EXPECT_TRUE(log.Has({cut.string(), "cut short", "frames it holds"}));
     EXPECT_GT(clip->Frames(), 44100u * 3);
     EXPECT_LT(clip->Frames(), 44100u * 10);
     EXPECT_EQ(clip->Samples().size(), clip->Frames());

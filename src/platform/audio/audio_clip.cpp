@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/audio/ogg_vorbis_info.h"
 #include "platform/audio/wav_decoder.h"
 #include "platform/core/log.h"
 
@@ -144,40 +143,37 @@ bool AudioClip::Decode() const {
 std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
                                               const std::filesystem::path& file,
                                               std::string& error) {
-    // Reading the pages is cheap; opening a decoder (its setup tables) is
-    // not, so a whole file is only decoded at load when its length cannot
-    // be read from its pages.
-    auto info = ReadOggVorbisInfo(bytes, error);
-    if (!info) return nullptr;
-    if (info->channels > 2) {
-        error = std::to_string(info->channels) + " channels (only mono and stereo are read)";
+    // Opening the decoder checks the headers and builds the setup tables; its
+    // length comes from the last page whose checksum holds. The samples are
+    // decoded later, at first use or ahead on a worker.
+    OggStream stream;
+    {
+        int code = 0;
+        stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &code, nullptr);
+        if (!v) {
+            error = code == VORBIS_invalid_setup
+                        ? "its Vorbis setup is unreadable"
+                        : "not a readable Ogg Vorbis stream (decoder error " +
+                              std::to_string(code) + ")";
+            return nullptr;
+        }
+        const stb_vorbis_info info = stb_vorbis_get_info(v);
+        stream = {info.channels, int(info.sample_rate), stb_vorbis_stream_length_in_samples(v)};
+        stb_vorbis_close(v);
+    }
+    if (stream.channels > 2) {
+        error = std::to_string(stream.channels) + " channels (only mono and stereo are read)";
         return nullptr;
     }
-    if (info->complete) {
-        OggStream stream{info->channels, info->sampleRate, size_t(info->frames)};
-        std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
-        if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
-            clip->ahead_ = std::async(std::launch::async, [c = clip.get()] { return c->Decode(); });
-        return clip;
-    }
-    Vorbis v(bytes);
-    if (!v) {
-        error = "not a readable Ogg Vorbis stream";
+    if (stream.frames == 0) {
+        // The length is read from the last page, whose checksum must hold.
+        error = "no audio after the headers, or its last page fails its checksum";
         return nullptr;
     }
-    std::vector<std::int16_t> samples;
-    short chunk[4096];
-    const int channels = info->channels;
-    while (int n = stb_vorbis_get_samples_short_interleaved(v.get(), channels, chunk,
-                                                            int(std::size(chunk))))
-        samples.insert(samples.end(), chunk, chunk + n * channels);
-    if (samples.empty()) {
-        error = "no samples";
-        return nullptr;
-    }
-    Log("audio: clip " + file.string() + " has no end page (cut short?); it plays the " +
-        std::to_string(samples.size() / size_t(channels)) + " frames it holds");
-    return std::make_shared<AudioClip>(PcmSound{std::move(samples), channels, info->sampleRate});
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
+    if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
+        clip->ahead_ = std::async(std::launch::async, [c = clip.get()] { return c->Decode(); });
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
