@@ -155,9 +155,9 @@ TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
         const char* reason;
     } cases[] = {
         {"headers_only.ogg", headersOnly, "no audio after the headers"},
-        {"noisy_audio.ogg", noisyAudio, "no audio after the headers"},
+        {"noisy_audio.ogg", noisyAudio, "damaged, or its checksum fails"},
         {"no_headers.ogg", noHeaders, "not a readable Ogg Vorbis stream"},
-        {"flipped.ogg", flipped, "fails its checksum"},
+        {"flipped.ogg", flipped, "damaged, or its checksum fails"},
     };
     for (auto& c : cases) {
         test::LogCapture log;
@@ -195,7 +195,7 @@ TEST(AudioClip, UnreadableSetupIsRefusedAtLoad) {
         << (log.Lines().empty() ? "no log line" : log.Lines().back());
 }
 
-TEST(AudioClip, OggCutShortPlaysUpToItsLastWholePage) {
+TEST(AudioClip, OggCutShortPlaysWhatItHolds) {
     test::TempDir dir;
     auto good = dir.Path() / "tone.ogg";
     REQUIRE_OGG(good, test::Sine(440, 10.0));
@@ -207,6 +207,7 @@ TEST(AudioClip, OggCutShortPlaysUpToItsLastWholePage) {
     test::LogCapture log;
     auto clip = AudioClip::LoadFile(cut);
     ASSERT_TRUE(clip) << (log.Lines().empty() ? "no log line" : log.Lines().back());
+    EXPECT_TRUE(log.Has({cut.string(), "cut short", "frames it holds"}));
     EXPECT_GT(clip->Frames(), 44100u * 3);
     EXPECT_LT(clip->Frames(), 44100u * 10);
     EXPECT_EQ(clip->Samples().size(), clip->Frames());

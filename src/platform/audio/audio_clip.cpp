@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <chrono>
@@ -13,6 +14,7 @@
 
 // The decoder itself is compiled into the system's stb library.
 #define STB_VORBIS_HEADER_ONLY
+#include <ogg/ogg.h>
 #include <stb_vorbis.h>
 
 namespace mj {
@@ -49,6 +51,40 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& 
         return std::nullopt;
     }
     return bytes;
+}
+
+// The decoder checks no page checksum while it decodes, so libogg's page
+// reader goes over every page at load: a damaged page anywhere refuses the
+// clip rather than playing as noise. Tells whether the end-of-stream page
+// was found; a cut last page is not an error.
+bool CheckOggPages(const std::vector<std::uint8_t>& bytes, bool& complete, std::string& error) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* into = ogg_sync_buffer(&sync, long(bytes.size()));
+    bool ok = into != nullptr;
+    if (ok) {
+        std::copy(bytes.begin(), bytes.end(), into);
+        ogg_sync_wrote(&sync, long(bytes.size()));
+    } else {
+        error = "cannot read its Ogg pages";
+    }
+    complete = false;
+    ogg_page page;
+    for (long at = 0; ok && !complete;) {
+        const long n = ogg_sync_pageseek(&sync, &page);
+        if (n == 0) break;  // what is left is no whole page
+        if (n < 0) {
+            error = at == 0 ? "not a readable Ogg Vorbis stream (no Ogg page at its start)"
+                            : "no whole Ogg page at byte " + std::to_string(at) +
+                                  " (damaged, or its checksum fails)";
+            ok = false;
+            break;
+        }
+        at += n;
+        complete = ogg_page_eos(&page) != 0;
+    }
+    ogg_sync_clear(&sync);
+    return ok;
 }
 
 // An open decoder over bytes that outlive it.
@@ -146,6 +182,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
     // Opening the decoder checks the headers and builds the setup tables; its
     // length comes from the last page whose checksum holds. The samples are
     // decoded later, at first use or ahead on a worker.
+    bool complete = false;
+    if (!CheckOggPages(bytes, complete, error)) return nullptr;
     OggStream stream;
     {
         int code = 0;
@@ -166,10 +204,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
         return nullptr;
     }
     if (stream.frames == 0) {
-        // The length is read from the last page, whose checksum must hold.
-        error = "no audio after the headers, or its last page fails its checksum";
+        error = "no audio after the headers";
         return nullptr;
     }
+    if (!complete)
+        Log("audio: clip " + file.string() + " has no end page (cut short?); it plays the " +
+            std::to_string(stream.frames) + " frames it holds");
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
     if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
         clip->ahead_ = std::async(std::launch::async, [c = clip.get()] { return c->Decode(); });
