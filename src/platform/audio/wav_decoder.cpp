@@ -28,6 +28,10 @@ std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes, std::stri
     }
     // The buffer belongs to SDL until it is freed, whatever happens below.
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, [](Uint8* b) { SDL_FreeWAV(b); });
+    if (length == 0) {  // SDL gives no buffer at all for an empty data chunk
+        error = "no samples";
+        return std::nullopt;
+    }
     if (spec.channels > 2) {
         error = std::to_string(spec.channels) + " channels (only mono and stereo are read)";
         return std::nullopt;
@@ -49,10 +53,6 @@ std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes, std::stri
         return std::nullopt;
     }
     const size_t count = size_t(cvt.needed ? cvt.len_cvt : cvt.len) / 2;
-    if (count == 0) {
-        error = "no samples";
-        return std::nullopt;
-    }
     PcmSound pcm;
     pcm.channels = spec.channels;
     pcm.sampleRate = spec.freq;
