@@ -37,7 +37,7 @@ TEST(AudioClip, BadFilesGiveNoneAndSayWhich) {
         const char* file;
         const char* reason;
     } cases[] = {
-        {"short.wav", "too short for a RIFF header"},
+        {"short.wav", "not a readable WAVE file"},
         {"noise.ogg", "not a readable Ogg Vorbis stream"},
         {"tone.mp3", "unknown sound file type '.mp3'"},
         {"missing.wav", "no such file"},
@@ -155,9 +155,9 @@ TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
         const char* reason;
     } cases[] = {
         {"headers_only.ogg", headersOnly, "no audio after the headers"},
-        {"noisy_audio.ogg", noisyAudio, "no Ogg page where one should be"},
+        {"noisy_audio.ogg", noisyAudio, "damaged, or its checksum fails"},
         {"no_headers.ogg", noHeaders, "not a readable Ogg Vorbis stream"},
-        {"flipped.ogg", flipped, "fails its checksum"},
+        {"flipped.ogg", flipped, "damaged, or its checksum fails"},
     };
     for (auto& c : cases) {
         test::LogCapture log;
@@ -169,7 +169,7 @@ TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
     }
 }
 
-TEST(AudioClip, UnreadableSetupShowsAtFirstUseAsSilence) {
+TEST(AudioClip, UnreadableSetupIsRefusedAtLoad) {
     test::TempDir dir;
     auto good = dir.Path() / "tone.ogg";
     REQUIRE_OGG(good, test::Sine(440, 0.5));
@@ -190,11 +190,9 @@ TEST(AudioClip, UnreadableSetupShowsAtFirstUseAsSilence) {
 
     test::LogCapture log;
     auto clip = AudioClip::LoadFile(broken);
-    ASSERT_TRUE(clip) << (log.Lines().empty() ? "no log line" : log.Lines().back());
-    EXPECT_EQ(clip->Frames(), 22050u);
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_TRUE(clip->Samples().empty());
-    EXPECT_TRUE(log.Has({broken.string(), "cannot be decoded"}));
+    EXPECT_FALSE(clip);
+    EXPECT_TRUE(log.Has({"cannot load clip", broken.string(), "its Vorbis setup is unreadable"}))
+        << (log.Lines().empty() ? "no log line" : log.Lines().back());
 }
 
 TEST(AudioClip, OggCutShortPlaysWhatItHolds) {
@@ -230,7 +228,7 @@ TEST(AudioClip, LoadsByResourcePath) {
 
     test::LogCapture log;
     EXPECT_FALSE(resources.Load<AudioClip>("snd/SE/broken"));
-    EXPECT_TRUE(log.Has({"broken.wav", "too short"}));
+    EXPECT_TRUE(log.Has({"broken.wav", "not a readable WAVE file"}));
     EXPECT_FALSE(resources.Load<AudioClip>("snd/SE/none"));
 }
 

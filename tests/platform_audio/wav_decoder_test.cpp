@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "audio_test_support.h"
 
 namespace mj {
@@ -83,14 +85,55 @@ TEST(WavDecoder, WidensUnsignedEightBit) {
     Bytes data{0, 128, 255, 64};
     auto pcm = DecodeWav(Riff({{"fmt ", Fmt(1, 1, 8000, 8)}, {"data", data}}), error);
     ASSERT_TRUE(pcm) << error;
-    EXPECT_EQ(pcm->samples, (std::vector<std::int16_t>{-32768, 0, 32512, -16384}));
+    // SDL scales to full range, so the top steps land one short of x * 256.
+    EXPECT_EQ(pcm->samples, (std::vector<std::int16_t>{-32768, 0, 32511, -16383}));
+}
+
+Bytes Samples24(std::initializer_list<int> values) {
+    Bytes b;
+    for (int v : values)
+        for (int i = 0; i < 3; ++i) b.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+    return b;
+}
+
+Bytes SamplesFloat(std::initializer_list<float> values) {
+    Bytes b;
+    for (float v : values) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, 4);
+        for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(u >> (8 * i)));
+    }
+    return b;
+}
+
+TEST(WavDecoder, NarrowsWiderAndFloatSamplesToSixteenBits) {
+    // Half scale up, quarter scale down, in each format; 16-bit rounding may
+    // land one step either way.
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"24 bit",
+         Riff({{"fmt ", Fmt(1, 1, 8000, 24)}, {"data", Samples24({0x400000, -0x200000})}})},
+        {"float", Riff({{"fmt ", Fmt(3, 1, 8000, 32)}, {"data", SamplesFloat({0.5f, -0.25f})}})},
+        {"extensible float",
+         Riff({{"fmt ", FmtExtensible(3, 1, 8000, 32)}, {"data", SamplesFloat({0.5f, -0.25f})}})},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        auto pcm = DecodeWav(c.bytes, error);
+        ASSERT_TRUE(pcm) << c.name << ": " << error;
+        ASSERT_EQ(pcm->samples.size(), 2u) << c.name;
+        EXPECT_NEAR(pcm->samples[0], 16384, 1) << c.name;
+        EXPECT_NEAR(pcm->samples[1], -8192, 1) << c.name;
+    }
 }
 
 TEST(WavDecoder, SkipsOtherChunksAndReadsTheExtensibleHeader) {
     // An odd-sized chunk before the samples carries a pad byte; the header is
-    // the extensible form; the last sample is half a frame and is dropped.
+    // the extensible form.
     std::string error;
-    Bytes data = Samples16({100, -100, 200, -200, 300});
+    Bytes data = Samples16({100, -100, 200, -200});
     auto pcm = DecodeWav(
         Riff({{"LIST", {1, 2, 3}}, {"fmt ", FmtExtensible(1, 2, 48000, 16)}, {"data", data}}),
         error);
@@ -110,26 +153,28 @@ std::vector<Damaged> DamagedFiles() {
     Bytes good = test::WavBytes(test::Sine(440, 0.01));
     Bytes data = Samples16({1, 2, 3, 4});
     return {
-        {"empty", {}, "too short"},
-        {"truncated header", Bytes(good.begin(), good.begin() + 10), "too short"},
-        {"not a wave", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a RIFF"},
-        {"no chunks", Riff({}), "no format chunk"},
-        {"data longer than the file", Bytes(good.begin(), good.end() - 100), "claims"},
+        {"empty", {}, "empty file"},
+        {"truncated header", Bytes(good.begin(), good.begin() + 10), "RIFF form type"},
+        {"not a wave", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'},
+         "not a Waveform file"},
+        {"no chunks", Riff({}), "Missing fmt chunk"},
+        {"data longer than the file", Bytes(good.begin(), good.end() - 100), "data chunk"},
         {"chunk size near 4 GiB", Riff({{"fmt ", Fmt(1, 1, 8000, 16)}, {"data", data, 0xFFFFFFF0}}),
-         "claims 4294967280 bytes"},
-        {"cut inside the format", Bytes(good.begin(), good.begin() + 30), "claims 16 bytes"},
+         "data chunk"},
+        {"cut inside the format", Bytes(good.begin(), good.begin() + 30), "chunk header"},
         {"zero channels", Riff({{"fmt ", Fmt(1, 0, 8000, 16, 2)}, {"data", data}}),
-         "zero channels"},
-        {"three channels", Riff({{"fmt ", Fmt(1, 3, 8000, 16)}, {"data", data}}), "3 channels"},
-        {"24 bit", Riff({{"fmt ", Fmt(1, 1, 8000, 24)}, {"data", data}}), "24 bits"},
-        {"float", Riff({{"fmt ", Fmt(3, 1, 8000, 32)}, {"data", data}}), "format 3"},
-        {"extensible float", Riff({{"fmt ", FmtExtensible(3, 1, 8000, 32)}, {"data", data}}),
-         "not integer PCM"},
-        {"short format", Riff({{"fmt ", Bytes(14, 1)}, {"data", data}}), "needs 16"},
-        {"block size", Riff({{"fmt ", Fmt(1, 2, 8000, 16, 3)}, {"data", data}}), "block size 3"},
-        {"zero rate", Riff({{"fmt ", Fmt(1, 1, 0, 16)}, {"data", data}}), "sample rate 0"},
-        {"no data", Riff({{"fmt ", Fmt(1, 1, 8000, 16)}}), "no data chunk"},
+         "Invalid number of channels"},
+        {"three channels", Riff({{"fmt ", Fmt(1, 3, 8000, 16)}, {"data", Samples16({1, 2, 3})}}),
+         "3 channels"},
+        {"short format", Riff({{"fmt ", Bytes(14, 1)}, {"data", data}}),
+         "not a readable WAVE file"},
+        {"block size", Riff({{"fmt ", Fmt(1, 2, 8000, 16, 3)}, {"data", data}}), "block alignment"},
+        {"zero rate", Riff({{"fmt ", Fmt(1, 1, 0, 16)}, {"data", data}}), "Invalid sample rate"},
+        {"no data", Riff({{"fmt ", Fmt(1, 1, 8000, 16)}}), "Missing data chunk"},
         {"empty data", Riff({{"fmt ", Fmt(1, 1, 8000, 16)}, {"data", {}}}), "no samples"},
+        // Data that ends inside a frame was cut short.
+        {"half a frame", Riff({{"fmt ", Fmt(1, 2, 8000, 16)}, {"data", Samples16({1, 2, 3})}}),
+         "Truncated data chunk"},
     };
 }
 

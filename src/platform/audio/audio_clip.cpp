@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <chrono>
@@ -8,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/audio/ogg_vorbis_info.h"
 #include "platform/audio/wav_decoder.h"
 #include "platform/core/log.h"
 #include "platform/core/run_aside.h"
 
 // The decoder itself is compiled into the system's stb library.
 #define STB_VORBIS_HEADER_ONLY
+#include <ogg/ogg.h>
 #include <stb_vorbis.h>
 
 namespace mj {
@@ -51,6 +52,40 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& 
         return std::nullopt;
     }
     return bytes;
+}
+
+// The decoder checks no page checksum while it decodes, so libogg's page
+// reader goes over every page at load: a damaged page anywhere refuses the
+// clip rather than playing as noise. Tells whether the end-of-stream page
+// was found; a cut last page is not an error.
+bool CheckOggPages(const std::vector<std::uint8_t>& bytes, bool& complete, std::string& error) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* into = ogg_sync_buffer(&sync, long(bytes.size()));
+    bool ok = into != nullptr;
+    if (ok) {
+        std::copy(bytes.begin(), bytes.end(), into);
+        ogg_sync_wrote(&sync, long(bytes.size()));
+    } else {
+        error = "cannot read its Ogg pages";
+    }
+    complete = false;
+    ogg_page page;
+    for (long at = 0; ok && !complete;) {
+        const long n = ogg_sync_pageseek(&sync, &page);
+        if (n == 0) break;  // what is left is no whole page
+        if (n < 0) {
+            error = at == 0 ? "not a readable Ogg Vorbis stream (no Ogg page at its start)"
+                            : "no whole Ogg page at byte " + std::to_string(at) +
+                                  " (damaged, or its checksum fails)";
+            ok = false;
+            break;
+        }
+        at += n;
+        complete = ogg_page_eos(&page) != 0;
+    }
+    ogg_sync_clear(&sync);
+    return ok;
 }
 
 // An open decoder over bytes that outlive it.
@@ -145,40 +180,41 @@ bool AudioClip::Decode() const {
 std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
                                               const std::filesystem::path& file,
                                               std::string& error) {
-    // Reading the pages is cheap; opening a decoder (its setup tables) is
-    // not, so a whole file is only decoded at load when its length cannot
-    // be read from its pages.
-    auto info = ReadOggVorbisInfo(bytes, error);
-    if (!info) return nullptr;
-    if (info->channels > 2) {
-        error = std::to_string(info->channels) + " channels (only mono and stereo are read)";
+    // Opening the decoder checks the headers and builds the setup tables; its
+    // length comes from the last page whose checksum holds. The samples are
+    // decoded later, at first use or ahead on a worker.
+    bool complete = false;
+    if (!CheckOggPages(bytes, complete, error)) return nullptr;
+    OggStream stream;
+    {
+        int code = 0;
+        stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &code, nullptr);
+        if (!v) {
+            error = code == VORBIS_invalid_setup
+                        ? "its Vorbis setup is unreadable"
+                        : "not a readable Ogg Vorbis stream (decoder error " +
+                              std::to_string(code) + ")";
+            return nullptr;
+        }
+        const stb_vorbis_info info = stb_vorbis_get_info(v);
+        stream = {info.channels, int(info.sample_rate), stb_vorbis_stream_length_in_samples(v)};
+        stb_vorbis_close(v);
+    }
+    if (stream.channels > 2) {
+        error = std::to_string(stream.channels) + " channels (only mono and stereo are read)";
         return nullptr;
     }
-    if (info->complete) {
-        OggStream stream{info->channels, info->sampleRate, size_t(info->frames)};
-        std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
-        if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
-            clip->ahead_ = RunAside([c = clip.get()] { return c->Decode(); });
-        return clip;
-    }
-    Vorbis v(bytes);
-    if (!v) {
-        error = "not a readable Ogg Vorbis stream";
+    if (stream.frames == 0) {
+        error = "no audio after the headers";
         return nullptr;
     }
-    std::vector<std::int16_t> samples;
-    short chunk[4096];
-    const int channels = info->channels;
-    while (int n = stb_vorbis_get_samples_short_interleaved(v.get(), channels, chunk,
-                                                            int(std::size(chunk))))
-        samples.insert(samples.end(), chunk, chunk + n * channels);
-    if (samples.empty()) {
-        error = "no samples";
-        return nullptr;
-    }
-    Log("audio: clip " + file.string() + " has no end page (cut short?); it plays the " +
-        std::to_string(samples.size() / size_t(channels)) + " frames it holds");
-    return std::make_shared<AudioClip>(PcmSound{std::move(samples), channels, info->sampleRate});
+    if (!complete)
+        Log("audio: clip " + file.string() + " has no end page (cut short?); it plays the " +
+            std::to_string(stream.frames) + " frames it holds");
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
+    if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
+        clip->ahead_ = RunAside([c = clip.get()] { return c->Decode(); });
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {

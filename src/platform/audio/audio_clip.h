@@ -5,12 +5,12 @@
 //
 // LoadFile reads Ogg Vorbis (".ogg") or WAV (".wav"). A missing, damaged or
 // unsupported file gives none and one log line naming the file and the
-// reason. An Ogg clip is checked at load (headers, length, first audio
-// packet) but keeps only its compressed bytes: the samples are decoded on the
-// first call to Samples(), which a backend makes when it first needs them
-// (OpenAL on first play; the silent backend never). An Ogg file whose end
-// cannot be found (cut short) is decoded at load as far as it goes, with a
-// log line.
+// reason. An Ogg clip is checked at load (every page's checksum, then the
+// decoder's headers, setup and length) but keeps only its compressed
+// bytes: the samples are decoded on the first call to Samples(), which a
+// backend makes when it first needs them (OpenAL on first play; the silent
+// backend never). An Ogg file cut short plays as far as its last whole page,
+// with a log line.
 //
 // Long clips (music) would stall the frame that first plays them, so once
 // a backend that plays sound asks for it (SetDecodeAheadFrom), clips at

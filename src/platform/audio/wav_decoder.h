@@ -1,9 +1,9 @@
 #pragma once
-// Reads a RIFF/WAVE file held in memory: integer PCM, 8 or 16 bits, mono or
-// stereo (plain or extensible format header). Every length read from the file
-// is checked against the bytes actually there, so a damaged file can never
-// make it read outside `bytes`. On failure it returns none and says why in
-// `error`; the caller writes the log line.
+// Reads a RIFF/WAVE file held in memory through SDL's own reader: any sample
+// format it knows, mono or stereo, widened or narrowed to 16 bits. A file
+// that is cut short or whose lengths disagree with its bytes is refused. On
+// failure it returns none and says why in `error`; the caller writes the log
+// line.
 #include <cstdint>
 #include <optional>
 #include <span>
