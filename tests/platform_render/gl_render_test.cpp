@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +84,8 @@ class GlRenderTest : public ::testing::TestWithParam<bool> {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& ch : name)
             if (ch == '/') ch = '_';
-        file = std::filesystem::temp_directory_path() / ("mj_shot_" + name + ".png");
+        file = std::filesystem::temp_directory_path() /
+               ("mj_shot_" + name + "_" + std::to_string(::getpid()) + ".png");
     }
     void TearDown() override {
         renderer.reset();

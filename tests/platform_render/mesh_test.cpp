@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 #include <tiny_gltf.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -103,7 +104,8 @@ class MeshFileTest : public ::testing::Test {
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("mj_mesh_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "models");
         sink = AddLogSink([this](std::string_view line) { log.emplace_back(line); });
         SetLogToStderr(false);

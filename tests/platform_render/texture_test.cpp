@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -49,7 +50,8 @@ class TextureFileTest : public ::testing::Test {
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("mj_texture_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         sink = AddLogSink([this](std::string_view line) { log.emplace_back(line); });
         SetLogToStderr(false);
