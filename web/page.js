@@ -28,6 +28,36 @@ var Module = (function () {
   }
   fit();
 
+  // Browsers start sound only after the player's first gesture: every audio
+  // context the game's sound creates is kept, and all are resumed then.
+  var audioContexts = [];
+  ["AudioContext", "webkitAudioContext"].forEach(function (name) {
+    var Native = window[name];
+    if (!Native) return;
+    var Kept = function (options) {
+      var context = new Native(options);
+      audioContexts.push(context);
+      return context;
+    };
+    Kept.prototype = Native.prototype;
+    window[name] = Kept;
+  });
+  function resumeSound() {
+    audioContexts.forEach(function (context) {
+      if (context.state === "suspended") {
+        context.resume().catch(function (e) {
+          console.log("page: cannot start the sound: " + e.message);
+        });
+      }
+    });
+    ["pointerdown", "touchstart", "keydown"].forEach(function (type) {
+      window.removeEventListener(type, resumeSound, true);
+    });
+  }
+  ["pointerdown", "touchstart", "keydown"].forEach(function (type) {
+    window.addEventListener(type, resumeSound, true);
+  });
+
   // The game's data folder (~/.local/share/mojitoss) lives in IndexedDB: it
   // is read in before the game starts and written back after each durable
   // write. Writes that come while a copy runs are taken by one more copy.
@@ -88,6 +118,7 @@ var Module = (function () {
     },
     preRun: [mountSaves],
     persist: persist,
+    audioContexts: audioContexts,
     persisted: persisted,
     onRuntimeInitialized: function () {
       var loading = document.getElementById("loading");

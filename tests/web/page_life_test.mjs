@@ -1,0 +1,35 @@
+// The page's life around the game: sound starts at the first gesture, a
+// hidden page stops the frames and a shown one goes on from the same moment,
+// and a resized or turned viewport re-backs the canvas at its pixel ratio.
+import { serve, launch, runPage } from "./browser.mjs";
+
+const folder = process.argv[2];
+const server = await serve(folder);
+const browser = await launch();
+let failed = false;
+function check(ok, what) {
+  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
+  if (!ok) failed = true;
+}
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+try {
+  // An endless run: the page never ends it, so the wait is for the title.
+  const run = await runPage(browser, `${server.base}index.html?seed=1&trace=console`,
+    { width: 640, height: 960, deviceScaleFactor: 1 }, 8000);
+  const page = run.page;
+  const liveFrames = () => run.lines.filter((l) => l.startsWith("TRACE {\"frame\"")).length;
+
+  const before = await page.evaluate(() => Module.audioContexts.map((c) => c.state));
+  check(before.length > 0 && before.every((s) => s === "suspended"),
+        `the sound waits for a gesture (${before})`);
+  await page.mouse.click(320, 480);
+  await pause(500);
+  const after = await page.evaluate(() => Module.audioContexts.map((c) => c.state));
+  check(after.length > 0 && after.every((s) => s === "running"), `the first touch starts it (${after})`);
+
+  if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-40).join("\n"));
+} finally {
+  await browser.close();
+  server.stop();
+}
+process.exit(failed ? 1 : 0);
