@@ -5,6 +5,7 @@
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 namespace {
 
@@ -22,6 +23,20 @@ void BrowserFrame() {
     });
 }
 
+// A hidden page gets no animation frames; the loop is paused too, so the
+// first frame back does not count the time away, and the sound stops with it.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (!gSession) return EM_FALSE;
+    if (event->hidden) {
+        emscripten_pause_main_loop();
+        gSession->GoToBackground();
+    } else {
+        gSession->ComeBack();
+        emscripten_resume_main_loop();
+    }
+    return EM_FALSE;
+}
+
 }  // namespace
 
 int RunInHost(std::unique_ptr<Session> session) {
@@ -31,6 +46,7 @@ int RunInHost(std::unique_ptr<Session> session) {
     // 0: at the browser's animation-frame rate. Not simulating an endless
     // loop, main returns and the page keeps the runtime alive.
     emscripten_set_main_loop(BrowserFrame, 0, false);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
     return 0;
 }
 

@@ -68,6 +68,10 @@ class Session {
     // browser's animation frames, which also stop while the page is
     // hidden), so the loop neither paces itself nor waits while hidden.
     void LetHostPace() { hostPaces_ = true; }
+    // The window (or page) went out of sight: sound pauses and no game time
+    // passes until ComeBack. A host that stops its own frames calls these.
+    void GoToBackground();
+    void ComeBack();
 
     // The window's keys, by what they do (Esc, F11).
     enum class Key { Menu, Fullscreen };
@@ -146,6 +150,10 @@ class Session {
         FramePacer pacer;
         // Minimised or hidden: the game waits for it to be shown again.
         bool hidden = false;
+        // Between GoToBackground and ComeBack; whether the sound was already
+        // paused by the game itself, and so stays paused after.
+        bool inBackground = false;
+        bool soundWasPaused = false;
         // Normal runs keep the window's size and place for the next start.
         bool keepPlacement = false;
     };

@@ -221,11 +221,29 @@ bool Session::PausedInBackground() {
     return loop_->hidden && desktop && !desktop->RunInBackground();
 }
 
+void Session::GoToBackground() {
+    WindowLoop& loop = *loop_;
+    if (loop.inBackground) return;
+    loop.inBackground = true;
+    loop.soundWasPaused = audio_ && audio_->ListenerPaused();
+    if (audio_ && !loop.soundWasPaused) audio_->SetListenerPaused(true);
+    mj::Log("window hidden: the game waits");
+}
+
+void Session::ComeBack() {
+    WindowLoop& loop = *loop_;
+    if (!loop.inBackground) return;
+    loop.inBackground = false;
+    mj::Log("window shown: the game goes on");
+    if (audio_ && !loop.soundWasPaused) audio_->SetListenerPaused(false);
+    // The time spent hidden is not game time.
+    loop.last = SDL_GetPerformanceCounter();
+    loop.pacer.Restart();
+}
+
 void Session::WaitWhileHidden() {
     WindowLoop& loop = *loop_;
-    const bool wasPaused = audio_ && audio_->ListenerPaused();
-    if (audio_ && !wasPaused) audio_->SetListenerPaused(true);
-    mj::Log("window hidden: the game waits");
+    GoToBackground();
     // Waits with a timeout so a benchmark's time limit still ends the run.
     while (!loop.quit && PausedInBackground()) {
         SDL_Event ev;
@@ -234,11 +252,7 @@ void Session::WaitWhileHidden() {
             Seconds(SDL_GetPerformanceCounter() - loop.runStart, loop.freq) >= loop.runSeconds)
             loop.quit = true;
     }
-    mj::Log("window shown: the game goes on");
-    if (audio_ && !wasPaused) audio_->SetListenerPaused(false);
-    // The time spent hidden is not game time.
-    loop.last = SDL_GetPerformanceCounter();
-    loop.pacer.Restart();
+    ComeBack();
 }
 
 bool Session::WindowFrame() {

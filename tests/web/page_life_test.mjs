@@ -27,6 +27,21 @@ try {
   const after = await page.evaluate(() => Module.audioContexts.map((c) => c.state));
   check(after.length > 0 && after.every((s) => s === "running"), `the first touch starts it (${after})`);
 
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState",
+                          { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  await pause(200);
+  const hiddenAt = liveFrames();
+  await pause(1000);
+  check(liveFrames() === hiddenAt, `no frame runs while hidden (${hiddenAt} then ${liveFrames()})`);
+  await setHidden(false);
+  await pause(1000);
+  check(liveFrames() > hiddenAt, "frames go on once shown");
+
   if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-40).join("\n"));
 } finally {
   await browser.close();
