@@ -27,6 +27,12 @@ var Module = (function () {
     canvas.height = Math.round(canvas.clientHeight * ratio);
   }
   fit();
+  // The game's window layer re-backs the canvas on resize and the game
+  // re-fits to it each frame; a few browsers report a turned phone by
+  // orientationchange alone, so it is passed on as a resize.
+  window.addEventListener("orientationchange", function () {
+    window.dispatchEvent(new Event("resize"));
+  });
 
   // Browsers start sound only after the player's first gesture: every audio
   // context the game's sound creates is kept, and all are resumed then.

@@ -42,6 +42,10 @@ try {
   await pause(1000);
   check(liveFrames() > hiddenAt, "frames go on once shown");
 
+  await page.setViewport({ width: 960, height: 640, deviceScaleFactor: 2 });
+  await pause(1000);
+  const size = await page.evaluate(() => [canvas.width, canvas.height]);
+  check(size[0] === 1920 && size[1] === 1280, `the canvas is backed at 1920x1280 (${size})`);
   if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-40).join("\n"));
 } finally {
   await browser.close();
