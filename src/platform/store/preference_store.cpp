@@ -286,18 +286,7 @@ void PreferenceStore::Flush(std::string_view key) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string error = ErrorOf(db);
-        const DbTrouble trouble = TroubleOf(db, rc);
-        // No half-open transaction may swallow the writes that follow.
-        if (sqlite3_get_autocommit(db) == 0)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        s.saving.WriteFailed(trouble, "\"" + std::string(key) + "\"", error);
-        return;
-    }
-    s.saving.Saved();
-    SyncDurableWrites();
+    if (!s.saving.Commit(db, rc, "\"" + std::string(key) + "\"")) return;
     auto saved = std::move(s.unsaved);
     s.unsaved.clear();
     if (listener) {

@@ -1,8 +1,11 @@
 #include "platform/store/saving.h"
 
+#include <sqlite3.h>
+
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/store/durable_sync.h"
 
 namespace mj {
 
@@ -47,6 +50,21 @@ void Saving::WriteFailed(DbTrouble trouble, std::string_view what, const std::st
         trouble == DbTrouble::DISK_FULL ? "the disk is full, saves are paused" : "saves are paused";
     Log(head + " (could not save " + std::string(what) + " to " + file.string() + ": " + why +
         "); changes are kept in memory and saved at the next write");
+}
+
+bool Saving::Commit(sqlite3* db, int rc, std::string_view what) {
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string error = ErrorOf(db);
+        const DbTrouble trouble = TroubleOf(db, rc);
+        if (sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        WriteFailed(trouble, what, error);
+        return false;
+    }
+    Saved();
+    SyncDurableWrites();
+    return true;
 }
 
 void Saving::Saved() {

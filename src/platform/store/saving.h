@@ -38,6 +38,12 @@ class Saving {
     // A write reached the disk: everything that was waiting is saved.
     void Saved();
 
+    // Ends the transaction that writes `what`, given the result of its
+    // statements: commits, and on any failure rolls back (no half-open
+    // transaction may swallow the writes that follow) and reports it.
+    // True when the write is on the disk (and synced where that is needed).
+    bool Commit(sqlite3* db, int rc, std::string_view what);
+
   private:
     void Log(const std::string& text) const;
 

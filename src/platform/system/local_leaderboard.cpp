@@ -159,17 +159,7 @@ void LocalLeaderboard::Flush(const std::string& boardId) {
         rc = s.Step();
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string error = ErrorOf(db);
-        const DbTrouble trouble = TroubleOf(db, rc);
-        if (sqlite3_get_autocommit(db) == 0)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        saving->WriteFailed(trouble, "board " + boardId, error);
-        return;
-    }
-    saving->Saved();
-    SyncDurableWrites();
+    if (!saving->Commit(db, rc, "board " + boardId)) return;
     unsaved.clear();
 }
 
