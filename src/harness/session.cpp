@@ -21,6 +21,7 @@
 #include "platform/input/touch_script.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/redraw_gate.h"
 #include "platform/render/render_kinds.h"
 #include "platform/render/texture.h"
 #include "platform/render/window.h"
@@ -405,6 +406,8 @@ void Session::WriteFrameLine(long frame) {
     } else {
         line["state"] = nullptr;
     }
+    // Windowed runs say whether the frame was drawn or left as it was.
+    if (renderer_) line["drawn"] = renderer_->Drawn();
     trace_->Line(line);
 }
 

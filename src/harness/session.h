@@ -30,7 +30,7 @@ class AppServices;
 class AudioBackend;
 class Window;
 class PhysicsWorld;
-class IRenderer;
+class RedrawGate;
 }  // namespace mj
 class CS_Menu;
 union SDL_Event;
@@ -135,7 +135,8 @@ class Session {
     // Window events read before the frame, handed to the touches in its input stage.
     std::vector<std::function<void(mj::TouchInput&)>> pendingInput_;
     std::unique_ptr<mj::Window> window_;
-    std::unique_ptr<mj::IRenderer> renderer_;
+    // The window's renderer, behind the gate that skips frames that did not change.
+    std::unique_ptr<mj::RedrawGate> renderer_;
     std::unique_ptr<mj::Engine> engine_;
     // What the windowed frames keep between them.
     struct WindowLoop {

@@ -18,6 +18,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/redraw_gate.h"
 #include "platform/render/texture.h"
 #include "platform/render/window.h"
 #include "platform/scene/mesh_renderer.h"
@@ -126,7 +127,7 @@ bool Session::OpenWindow() {
     auto renderer = mj::Renderer::Create(*window_);
     if (!renderer) return false;
     renderer->SetSceneScale(mj::SceneScale{options_.sceneScale});
-    renderer_ = std::move(renderer);
+    renderer_ = std::make_unique<mj::RedrawGate>(std::move(renderer));
     glm::ivec2 size = window_->DrawableSize();
     engine_->SetScreenSize(size.x, size.y);
 
@@ -154,7 +155,8 @@ bool Session::OpenWindow() {
     // is on the screen while the play scene is being made.
     engine_->Stages().present = [this, exitAfterFirst, &loop] {
         WriteScreenshots(frame_);
-        window_->SwapBuffers();
+        // An undrawn frame looks like the one on the screen: no swap either.
+        if (renderer_->Drawn()) window_->SwapBuffers();
         if ((exitAfterFirst || loop.runSeconds > 0) && !loop.announced) {
             std::fprintf(stderr, "first frame presented\n");
             loop.announced = true;
@@ -209,6 +211,9 @@ void Session::ReadWindowEvent(const SDL_Event& ev) {
             }
             break;
     }
+    // Input may change what the player expects to see, and a window event
+    // may have taken the window's pixels: either way the next frame draws.
+    renderer_->Invalidate();
     int ww, wh;
     SDL_GetWindowSize(window_->Handle(), &ww, &wh);
     glm::ivec2 d = window_->DrawableSize();
@@ -239,6 +244,8 @@ void Session::ComeBack() {
     // The time spent hidden is not game time.
     loop.last = SDL_GetPerformanceCounter();
     loop.pacer.Restart();
+    // What was on the screen before it went away may be gone.
+    if (renderer_) renderer_->Invalidate();
 }
 
 void Session::WaitWhileHidden() {
@@ -267,8 +274,10 @@ bool Session::WindowFrame() {
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     glm::ivec2 d = window_->DrawableSize();
-    if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight())
+    if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight()) {
         engine_->SetScreenSize(d.x, d.y);
+        renderer_->Invalidate();
+    }
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = Seconds(now - loop.last, loop.freq);
     loop.last = now;

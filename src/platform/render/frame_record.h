@@ -1,0 +1,83 @@
+#pragma once
+// What one frame shows, as the renderer is told it: the clear colour, the
+// light, every mesh draw (mesh, world matrix, materials, camera) and every
+// picture draw (picture, rectangle, clip, colour, part), in order. Meshes and
+// textures never change once made, so two records that compare equal draw
+// the same picture into a window of the same size.
+//
+// A record holds its meshes and textures while the frame is being made (as
+// the renderer does until EndFrame) and after DropHolds only weakly, so a
+// record kept for comparison keeps no asset alive. An asset that is gone
+// equals nothing: its address may belong to a new one. Main thread only.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/render/renderer.h"
+
+namespace mj {
+
+class FrameRecord {
+  public:
+    void Begin(glm::vec4 clearColor, const DirectionalLight& light);
+    void AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                 std::span<const Material> materials, const CameraParams& camera);
+    void AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
+                    const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv);
+    // Lets go of the meshes and textures; what is still alive can be drawn.
+    void DropHolds() { holds_.clear(); }
+    bool Empty() const { return !begun_; }
+
+    // Draws the frame through `renderer`, from BeginFrame to EndFrame. A mesh
+    // or picture gone since DropHolds is left out, as is a mesh whose texture
+    // is gone.
+    void DrawInto(IRenderer& renderer) const;
+
+    // True when both would draw the same picture.
+    bool SameAs(const FrameRecord& other) const;
+
+  private:
+    // An asset by address, and whether it still lives.
+    template <class T>
+    struct Handle {
+        const T* address = nullptr;
+        std::weak_ptr<T> weak;
+        bool operator==(const Handle& other) const {
+            return address == other.address &&
+                   (address == nullptr || (!weak.expired() && !other.weak.expired()));
+        }
+    };
+    struct MaterialCopy {
+        Handle<Texture> texture;
+        glm::vec2 offset, scale;
+        glm::vec4 color;
+        bool transparent, unlit;
+        bool operator==(const MaterialCopy&) const = default;
+    };
+    struct MeshCall {
+        Handle<Mesh> mesh;
+        glm::mat4 world;
+        size_t firstMaterial, materialCount;
+        CameraParams camera;
+        bool operator==(const MeshCall& other) const;
+    };
+    struct PictureCall {
+        Handle<Texture> picture;
+        PixelRect rect;
+        std::optional<PixelRect> clip;
+        glm::vec4 color, uv;
+        bool operator==(const PictureCall& other) const;
+    };
+    template <class T>
+    Handle<T> Keep(const std::shared_ptr<T>& asset);
+
+    bool begun_ = false;
+    glm::vec4 clear_{0.0f};
+    DirectionalLight light_;
+    std::vector<MeshCall> meshes_;
+    std::vector<MaterialCopy> materials_;
+    std::vector<PictureCall> pictures_;
+    std::vector<std::shared_ptr<const void>> holds_;
+};
+
+}  // namespace mj

@@ -1,0 +1,208 @@
+// The gate in front of the renderer: a frame that would look like the last
+// one drawn is not handed on; any change to what it shows is, and so is the
+// frame after Invalidate. No GL here: the renderer behind it only counts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/render/redraw_gate.h"
+#include "platform/render/shapes.h"
+
+namespace mj {
+namespace {
+
+// Counts the frames it is asked to draw and keeps what the last one held.
+class CountingRenderer : public IRenderer {
+  public:
+    struct Frame {
+        glm::vec4 clear{0.0f};
+        std::vector<const Mesh*> meshes;
+        std::vector<glm::vec4> meshColors;
+        std::vector<const Texture*> pictures;
+    };
+    int frames = 0;
+    int screenshots = 0;
+    Frame last, current;
+
+    void SetLight(const DirectionalLight&) override {}
+    void BeginFrame(glm::vec4 clear) override { current = {clear, {}, {}, {}}; }
+    void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4&,
+                  std::span<const Material> materials, const CameraParams&) override {
+        current.meshes.push_back(mesh.get());
+        current.meshColors.push_back(materials.empty() ? glm::vec4(-1) : materials[0].color);
+    }
+    void DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect&,
+                     const std::optional<PixelRect>&, glm::vec4, glm::vec4) override {
+        current.pictures.push_back(picture.get());
+    }
+    void EndFrame() override {
+        ++frames;
+        last = current;
+    }
+    bool Screenshot(const std::filesystem::path&) override {
+        ++screenshots;
+        return true;
+    }
+};
+
+std::shared_ptr<Texture> SmallPicture() {
+    return std::make_shared<Texture>(ImageRgba{2, 2, std::vector<uint8_t>(16, 200)},
+                                     Texture::Wrap::ClampToEdge);
+}
+
+// What a frame of the fixture shows; each case changes one thing.
+struct Scene {
+    glm::vec4 clear{0.2f, 0.3f, 0.4f, 1.0f};
+    DirectionalLight light;
+    std::shared_ptr<Mesh> box = MakeBox();
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 5.0f});
+    Material material;
+    CameraParams camera;
+    std::shared_ptr<Texture> picture = SmallPicture();
+    PixelRect rect{10, 20, 30, 40};
+    std::optional<PixelRect> clip;
+    glm::vec4 color{1.0f};
+    glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+    bool withPicture = true;
+
+    void DrawThrough(RedrawGate& gate) const {
+        gate.SetLight(light);
+        gate.BeginFrame(clear);
+        gate.DrawMesh(box, world, std::span(&material, 1), camera);
+        if (withPicture) gate.DrawPicture(picture, rect, clip, color, uv);
+        gate.EndFrame();
+    }
+};
+
+struct Change {
+    std::string what;
+    std::function<void(Scene&)> apply;
+};
+
+// A gate in front of a counting renderer.
+struct Gated {
+    Gated() {
+        auto counting = std::make_unique<CountingRenderer>();
+        inner = counting.get();
+        gate = std::make_unique<RedrawGate>(std::move(counting));
+    }
+    CountingRenderer* inner;
+    std::unique_ptr<RedrawGate> gate;
+};
+
+class RedrawGateTest : public ::testing::Test, public Gated {};
+
+TEST_F(RedrawGateTest, AFrameLikeTheLastIsNotDrawnAnyChangeIs) {
+    const std::vector<Change> changes = {
+        {"clear colour", [](Scene& s) { s.clear.g = 0.31f; }},
+        {"light", [](Scene& s) { s.light.intensity = 0.9f; }},
+        {"a mesh moved a little", [](Scene& s) { s.world[3].y += 0.001f; }},
+        {"another mesh", [](Scene& s) { s.box = MakeSphere(); }},
+        {"material colour", [](Scene& s) { s.material.color.a = 0.5f; }},
+        {"material texture", [](Scene& s) { s.material.mainTexture = SmallPicture(); }},
+        {"texture offset", [](Scene& s) { s.material.mainTextureOffset.x = 0.25f; }},
+        {"transparency", [](Scene& s) { s.material.transparent = true; }},
+        {"camera turned", [](Scene& s) { s.camera.fovYDeg = 61.0f; }},
+        {"camera rect", [](Scene& s) { s.camera.rect.w = 100.0f; }},
+        {"another picture", [](Scene& s) { s.picture = SmallPicture(); }},
+        {"picture moved", [](Scene& s) { s.rect.x = 11.0f; }},
+        {"picture clipped", [](Scene& s) { s.clip = PixelRect{0, 0, 20, 20}; }},
+        {"picture colour", [](Scene& s) { s.color.a = 0.9f; }},
+        {"picture part", [](Scene& s) { s.uv.z = 0.5f; }},
+        {"a picture less", [](Scene& s) { s.withPicture = false; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Gated fresh;
+        Scene scene;
+        scene.DrawThrough(*fresh.gate);
+        EXPECT_TRUE(fresh.gate->Drawn()) << "the first frame is always drawn";
+        scene.DrawThrough(*fresh.gate);
+        scene.DrawThrough(*fresh.gate);
+        EXPECT_FALSE(fresh.gate->Drawn());
+        EXPECT_EQ(fresh.inner->frames, 1);
+        change.apply(scene);
+        scene.DrawThrough(*fresh.gate);
+        EXPECT_TRUE(fresh.gate->Drawn());
+        EXPECT_EQ(fresh.inner->frames, 2);
+        scene.DrawThrough(*fresh.gate);
+        EXPECT_FALSE(fresh.gate->Drawn()) << "the changed frame is the new rest";
+        EXPECT_EQ(fresh.gate->FramesDrawn(), 2);
+        EXPECT_EQ(fresh.gate->FramesEnded(), 5);
+    }
+}
+
+TEST_F(RedrawGateTest, InvalidateDrawsTheNextFrameOnly) {
+    Scene scene;
+    scene.DrawThrough(*gate);
+    scene.DrawThrough(*gate);
+    gate->Invalidate();
+    scene.DrawThrough(*gate);
+    EXPECT_TRUE(gate->Drawn());
+    scene.DrawThrough(*gate);
+    EXPECT_FALSE(gate->Drawn());
+    EXPECT_EQ(inner->frames, 2);
+}
+
+TEST_F(RedrawGateTest, AScreenshotOfAnUndrawnFrameDrawsItFirst) {
+    Scene scene;
+    scene.DrawThrough(*gate);
+    scene.DrawThrough(*gate);
+    ASSERT_FALSE(gate->Drawn());
+    EXPECT_TRUE(gate->Screenshot("shot.png"));
+    EXPECT_EQ(inner->screenshots, 1);
+    EXPECT_EQ(inner->frames, 2);
+    EXPECT_TRUE(gate->Drawn()) << "what was drawn for the picture is to be shown too";
+    // The frame drawn again is the frame itself, call for call.
+    EXPECT_EQ(inner->last.clear, scene.clear);
+    EXPECT_EQ(inner->last.meshes, std::vector<const Mesh*>{scene.box.get()});
+    EXPECT_EQ(inner->last.meshColors, std::vector<glm::vec4>{scene.material.color});
+    EXPECT_EQ(inner->last.pictures, std::vector<const Texture*>{scene.picture.get()});
+    // A drawn frame is not drawn twice for its screenshot.
+    scene.clear.r = 0.9f;
+    scene.DrawThrough(*gate);
+    EXPECT_TRUE(gate->Screenshot("shot.png"));
+    EXPECT_EQ(inner->frames, 3);
+}
+
+TEST_F(RedrawGateTest, AnEndedFrameHoldsNothingAlive) {
+    Scene scene;
+    std::weak_ptr<Mesh> box = scene.box;
+    std::weak_ptr<Texture> picture = scene.picture;
+    scene.DrawThrough(*gate);
+    scene.box.reset();
+    scene.picture.reset();
+    EXPECT_TRUE(box.expired());
+    EXPECT_TRUE(picture.expired());
+}
+
+TEST_F(RedrawGateTest, AFrameWhoseAssetsAreGoneIsNeverTakenForTheLast) {
+    // A new picture made after the old one is freed often takes its
+    // address; it is drawn all the same.
+    Scene scene;
+    scene.DrawThrough(*gate);
+    scene.picture.reset();
+    scene.picture = SmallPicture();
+    scene.DrawThrough(*gate);
+    EXPECT_TRUE(gate->Drawn());
+    EXPECT_EQ(inner->last.pictures, std::vector<const Texture*>{scene.picture.get()});
+}
+
+TEST_F(RedrawGateTest, TheReplayLeavesOutWhatIsGone) {
+    Scene scene;
+    scene.DrawThrough(*gate);
+    scene.DrawThrough(*gate);
+    ASSERT_FALSE(gate->Drawn());
+    scene.picture.reset();
+    scene.box.reset();
+    EXPECT_TRUE(gate->Screenshot("shot.png"));
+    EXPECT_EQ(inner->frames, 2);
+    EXPECT_TRUE(inner->last.meshes.empty());
+    EXPECT_TRUE(inner->last.pictures.empty()) << "a picture that is gone is not a blank rectangle";
+}
+
+}  // namespace
+}  // namespace mj
