@@ -330,6 +330,8 @@ void Session::ReadInput() {
             return glm::vec2(ox + lx * hw, H - (oy + ly * hh));
         });
     }
+    // A frame with a finger on the screen is drawn, whatever it changes.
+    if (renderer_ && !input_->Touches().empty()) renderer_->Invalidate();
     if (recorder_) {
         errno = 0;
         recorder_->RecordFrame(int(frame_), *input_);

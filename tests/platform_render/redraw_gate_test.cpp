@@ -1,6 +1,8 @@
 // The gate in front of the renderer: a frame that would look like the last
 // one drawn is not handed on; any change to what it shows is, and so is the
 // frame after Invalidate. No GL here: the renderer behind it only counts.
+#include "platform/render/redraw_gate.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/redraw_gate.h"
 #include "platform/render/shapes.h"
 
 namespace mj {
@@ -109,7 +110,10 @@ TEST_F(RedrawGateTest, AFrameLikeTheLastIsNotDrawnAnyChangeIs) {
         {"camera rect", [](Scene& s) { s.camera.rect.w = 100.0f; }},
         {"another picture", [](Scene& s) { s.picture = SmallPicture(); }},
         {"picture moved", [](Scene& s) { s.rect.x = 11.0f; }},
-        {"picture clipped", [](Scene& s) { s.clip = PixelRect{0, 0, 20, 20}; }},
+        {"picture clipped",
+         [](Scene& s) {
+             s.clip = PixelRect{0, 0, 20, 20};
+         }},
         {"picture colour", [](Scene& s) { s.color.a = 0.9f; }},
         {"picture part", [](Scene& s) { s.uv.z = 0.5f; }},
         {"a picture less", [](Scene& s) { s.withPicture = false; }},

@@ -53,14 +53,13 @@ void FrameRecord::AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& wo
     if (!mesh) return;
     const size_t first = materials_.size();
     for (const Material& m : materials)
-        materials_.push_back({Keep(m.mainTexture), m.mainTextureOffset, m.mainTextureScale,
-                              m.color, m.transparent, m.unlit});
+        materials_.push_back({Keep(m.mainTexture), m.mainTextureOffset, m.mainTextureScale, m.color,
+                              m.transparent, m.unlit});
     meshes_.push_back({Keep(mesh), world, first, materials.size(), camera});
 }
 
 void FrameRecord::AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
-                             const std::optional<PixelRect>& clip, glm::vec4 color,
-                             glm::vec4 uv) {
+                             const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) {
     pictures_.push_back({Keep(picture), rect, clip, color, uv});
 }
 
@@ -76,8 +75,8 @@ void FrameRecord::DrawInto(IRenderer& renderer) const {
             const MaterialCopy& m = materials_[call.firstMaterial + i];
             auto texture = m.texture.weak.lock();
             whole = texture || !m.texture.address;
-            materials.push_back({std::move(texture), m.offset, m.scale, m.color, m.transparent,
-                                 m.unlit});
+            materials.push_back(
+                {std::move(texture), m.offset, m.scale, m.color, m.transparent, m.unlit});
         }
         if (whole) renderer.DrawMesh(mesh, call.world, materials, call.camera);
     }
