@@ -93,9 +93,20 @@ def per_frame(pick, size):
     return measure
 
 
-def idle_title(runner, program, env):
-    wall, cpu, _ = runner.once(program.path + ["--window", "1080x1920"], env, 10)
-    return cpu / wall
+def idle(taps=""):
+    """Cores used over 10 s of a screen left alone, reached by `taps` (a touch script)."""
+
+    def measure(runner, program, env):
+        args = ["--window", "1080x1920"]
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", prefix="mojitoss-taps-") as script:
+            if taps:
+                script.write(taps)
+                script.flush()
+                args += ["--script", script.name]
+            wall, cpu, _ = runner.once(program.path + args, env, 10)
+        return cpu / wall
+
+    return measure
 
 
 def play_memory(runner, program, env):
@@ -115,7 +126,12 @@ FIGURES = [
            per_frame(0, "1440x3200")),
     Figure("cpu", "CPU per frame in play, 1080 × 1920, all threads", "ms", ("game", "bare"),
            per_frame(1, "1080x1920")),
-    Figure("idle", "CPU on the idle title, 10 s", "cores", ("game",), idle_title),
+    Figure("idle", "CPU on the idle title, 10 s", "cores", ("game",), idle()),
+    # The title's Menu and Collection buttons, in logical units.
+    Figure("idle_menu", "CPU with the menu open, 10 s", "cores", ("game",),
+           idle("30 tap 320 584\n")),
+    Figure("idle_collection", "CPU on the collection, 10 s", "cores", ("game",),
+           idle("30 tap 440 472\n")),
     Figure("memory", "peak memory over 10 s of play", "MiB", ("game", "bare", "one_picture"),
            play_memory),
     Figure("exit", "exec → title shown → exit (`--frames 2`)", "ms", ("game", "bare"),

@@ -121,6 +121,34 @@ minimise)
     grep -q '"event":"listener".*"paused":true' "$work/t.jsonl" || fail "the sound did not pause"
     grep -q '"event":"listener".*"paused":false' "$work/t.jsonl" || fail "the sound did not resume"
     ;;
+redraw)
+    # With the menu open nothing moves and no frame is drawn; a resize and a
+    # return from the minimised state each draw the next frame.
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    echo "30 tap 320 584" >"$work/menu.txt"
+    MOJITOSS_RUN_SECONDS=30 "$exe" --data-dir "$work/data" "${fixed[@]}" --trace "$work/t.jsonl" \
+        --window 320x480 --script "$work/menu.txt" 2>/dev/null &
+    pid=$!
+    drawn() { grep -c '"drawn":true' "$work/t.jsonl" || true; }
+    wait_lines "$work/t.jsonl" '"drawn":false' 20
+    id=$(window_id)
+    before=$(drawn)
+    xdotool windowsize "$id" 400 600
+    wait_lines "$work/t.jsonl" '"drawn":true' $((before + 1))
+    rested=$(grep -c '"drawn":false' "$work/t.jsonl")
+    wait_lines "$work/t.jsonl" '"drawn":false' $((rested + 20))
+    xdotool windowminimize "$id"
+    sleep 1
+    xdotool windowactivate "$id" 2>/dev/null || xdotool windowmap "$id"
+    wait_lines "$work/t.jsonl" '"text":"window shown' 1
+    wait_lines "$work/t.jsonl" '"frame":[0-9]*,"t"' $(($(grep -c '"frame":[0-9]*,"t"' "$work/t.jsonl") + 5))
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    grep -q '"text":"window hidden' "$work/t.jsonl" || fail "the window was never hidden"
+    after_shown=$(sed -n '/"text":"window shown/,$p' "$work/t.jsonl" | grep -m1 '"frame":[0-9]*,"t"')
+    grep -q '"drawn":true' <<<"$after_shown" || fail "the first frame back was not drawn: $after_shown"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

@@ -26,10 +26,10 @@ TEST(Redraw, AMenuAtRestIsNotDrawnUntilATap) {
     WriteText(dir / "taps.txt", "30 tap 320 584\n250 tap 620 940\n");
     const auto shotA = dir / "a.png", shotB = dir / "b.png";
     mj::scenario::GameRun run = mj::scenario::StartExecutable(
-        {"--window", "320x480", "--frames", "300", "--seed", "1", "--clock",
-         "2026-01-01T12:00:00", "--data-dir", (dir / "data").string(), "--script",
-         (dir / "taps.txt").string(), "--trace", (dir / "trace.jsonl").string(), "--screenshot",
-         "200:" + shotA.string(), "--screenshot", "240:" + shotB.string()});
+        {"--window", "320x480", "--frames", "300", "--seed", "1", "--clock", "2026-01-01T12:00:00",
+         "--data-dir", (dir / "data").string(), "--script", (dir / "taps.txt").string(), "--trace",
+         (dir / "trace.jsonl").string(), "--screenshot", "200:" + shotA.string(), "--screenshot",
+         "240:" + shotB.string()});
     run.Finish();
     if (run.status != 0 && !std::filesystem::exists(shotA))
         GTEST_SKIP() << "no window can be opened here: " << run.err;
