@@ -30,7 +30,8 @@ fi
 wait "$timer"
 end=$(date +%s.%N)
 frames=$(grep -c '^{"frame":[0-9]*,"t"' "$data/t.jsonl")
-drawn=$(grep -c '^{"frame":[0-9]*,"t".*"drawn":true' "$data/t.jsonl" || true)
+# A frame that left the screen as it was says "drawn":false.
+drawn=$((frames - $(grep -c '"drawn":false' "$data/t.jsonl" || true)))
 read -r user sys <"$data/cpu"
 awk -v f="$frames" -v d="$drawn" -v s="$seconds" -v u="$user" -v y="$sys" -v a="$start" -v b="$end" \
     -v r0="$rest_from" -v r1="$rest_to" -v t0="$t_from" -v t1="$t_to" -v hz="$(getconf CLK_TCK)" 'BEGIN {

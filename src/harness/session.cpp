@@ -408,8 +408,9 @@ void Session::WriteFrameLine(long frame) {
     } else {
         line["state"] = nullptr;
     }
-    // Windowed runs say whether the frame was drawn or left as it was.
-    if (renderer_) line["drawn"] = renderer_->Drawn();
+    // A windowed frame that left the screen as it was says so; the others
+    // read as the headless harness writes them, so the two compare line by line.
+    if (renderer_ && !renderer_->Drawn()) line["drawn"] = false;
     trace_->Line(line);
 }
 

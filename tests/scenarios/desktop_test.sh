@@ -130,24 +130,35 @@ redraw)
     MOJITOSS_RUN_SECONDS=30 "$exe" --data-dir "$work/data" "${fixed[@]}" --trace "$work/t.jsonl" \
         --window 320x480 --script "$work/menu.txt" 2>/dev/null &
     pid=$!
-    drawn() { grep -c '"drawn":true' "$work/t.jsonl" || true; }
+    # Frame lines; a frame left as it was carries "drawn":false.
+    frames() { grep -c '^{"frame":[0-9]*,"t"' "$work/t.jsonl" || true; }
+    undrawn() { grep -c '"drawn":false' "$work/t.jsonl" || true; }
+    drawn() { echo $(($(frames) - $(undrawn))); }
+    wait_drawn() {
+        for _ in $(seq 600); do
+            [ "$(drawn)" -ge "$1" ] && return 0
+            sleep 0.1
+        done
+        fail "never $1 frames drawn"
+    }
     wait_lines "$work/t.jsonl" '"drawn":false' 20
     id=$(window_id)
     before=$(drawn)
     xdotool windowsize "$id" 400 600
-    wait_lines "$work/t.jsonl" '"drawn":true' $((before + 1))
-    rested=$(grep -c '"drawn":false' "$work/t.jsonl")
+    wait_drawn $((before + 1))
+    rested=$(undrawn)
     wait_lines "$work/t.jsonl" '"drawn":false' $((rested + 20))
     xdotool windowminimize "$id"
     sleep 1
     xdotool windowactivate "$id" 2>/dev/null || xdotool windowmap "$id"
     wait_lines "$work/t.jsonl" '"text":"window shown' 1
-    wait_lines "$work/t.jsonl" '"frame":[0-9]*,"t"' $(($(grep -c '"frame":[0-9]*,"t"' "$work/t.jsonl") + 5))
+    wait_lines "$work/t.jsonl" '^{"frame":[0-9]*,"t"' $(($(frames) + 5))
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" || true
     grep -q '"text":"window hidden' "$work/t.jsonl" || fail "the window was never hidden"
-    after_shown=$(sed -n '/"text":"window shown/,$p' "$work/t.jsonl" | grep -m1 '"frame":[0-9]*,"t"')
-    grep -q '"drawn":true' <<<"$after_shown" || fail "the first frame back was not drawn: $after_shown"
+    after_shown=$(sed -n '/"text":"window shown/,$p' "$work/t.jsonl" | grep -m1 '^{"frame":[0-9]*,"t"')
+    [ -n "$after_shown" ] || fail "no frame after the window came back"
+    grep -q '"drawn":false' <<<"$after_shown" && fail "the first frame back was not drawn: $after_shown"
     ;;
 *)
     fail "unknown case $case_name"

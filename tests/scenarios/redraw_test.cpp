@@ -40,10 +40,14 @@ TEST(Redraw, AMenuAtRestIsNotDrawnUntilATap) {
     std::vector<long> drawn;
     long frames = 0;
     for (const json& line : ReadJsonLines(dir / "trace.jsonl")) {
-        if (line.contains("event") || !line.contains("drawn")) continue;
+        if (line.contains("event") || !line.contains("frame")) continue;
         ++frames;
         EXPECT_EQ(line["state"], "title_root") << line.dump();
-        if (line["drawn"] == true) drawn.push_back(line["frame"]);
+        // Only a frame left as it was says so.
+        if (!line.contains("drawn"))
+            drawn.push_back(line["frame"]);
+        else
+            EXPECT_EQ(line["drawn"], false) << line.dump();
     }
     ASSERT_EQ(frames, 300);
     std::vector<long> first, rest;
