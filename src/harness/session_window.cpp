@@ -322,6 +322,9 @@ void Session::KeepWindowPlacement() {
 
 void Session::CloseWindow() {
     KeepWindowPlacement();
+    if (renderer_)
+        mj::Log("window: " + std::to_string(renderer_->FramesDrawn()) + " of " +
+                std::to_string(renderer_->FramesEnded()) + " frames drawn");
     if (loop_) {
         engine_->Stages().render = nullptr;
         engine_->Stages().present = nullptr;

@@ -43,8 +43,6 @@ class RedrawGate : public IRenderer {
     long FramesDrawn() const { return framesDrawn_; }
     long FramesEnded() const { return framesEnded_; }
 
-    IRenderer& Inner() { return *inner_; }
-
   private:
     void DrawLast();
 
