@@ -156,7 +156,10 @@ redraw)
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" || true
     grep -q '"text":"window hidden' "$work/t.jsonl" || fail "the window was never hidden"
-    after_shown=$(sed -n '/"text":"window shown/,$p' "$work/t.jsonl" | grep -m1 '^{"frame":[0-9]*,"t"')
+    # Read straight from the file: a pipe cut short by the first match would
+    # fail the script with nothing said.
+    after_shown=$(awk '/"text":"window shown/ { back = 1; next }
+        back && /^\{"frame":[0-9]+,"t"/ { print; exit }' "$work/t.jsonl")
     [ -n "$after_shown" ] || fail "no frame after the window came back"
     grep -q '"drawn":false' <<<"$after_shown" && fail "the first frame back was not drawn: $after_shown"
     ;;
