@@ -127,7 +127,9 @@ FIGURES = [
     Figure("cpu", "CPU per frame in play, 1080 × 1920, all threads", "ms", ("game", "bare"),
            per_frame(1, "1080x1920")),
     Figure("idle", "CPU on the idle title, 10 s", "cores", ("game",), idle()),
-    # The title's Menu and Collection buttons, in logical units.
+    # The title's Ranking, Menu and Collection buttons, in logical units.
+    Figure("idle_popup", "CPU with the ranking popup open, 10 s", "cores", ("game",),
+           idle("30 tap 200 472\n")),
     Figure("idle_menu", "CPU with the menu open, 10 s", "cores", ("game",),
            idle("30 tap 320 584\n")),
     Figure("idle_collection", "CPU on the collection, 10 s", "cores", ("game",),

@@ -130,6 +130,7 @@ bool Session::OpenWindow() {
     renderer_ = std::make_unique<mj::RedrawGate>(std::move(renderer));
     glm::ivec2 size = window_->DrawableSize();
     engine_->SetScreenSize(size.x, size.y);
+    renderer_->SetScreenSize(size);
 
     loop_ = std::make_unique<WindowLoop>();
     WindowLoop& loop = *loop_;
@@ -274,10 +275,9 @@ bool Session::WindowFrame() {
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     glm::ivec2 d = window_->DrawableSize();
-    if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight()) {
+    if (d.x != engine_->ScreenWidth() || d.y != engine_->ScreenHeight())
         engine_->SetScreenSize(d.x, d.y);
-        renderer_->Invalidate();
-    }
+    renderer_->SetScreenSize(d);
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = Seconds(now - loop.last, loop.freq);
     loop.last = now;

@@ -70,6 +70,7 @@ struct Scene {
     bool withPicture = true;
 
     void DrawThrough(RedrawGate& gate) const {
+        gate.SetScreenSize({640, 960});
         gate.SetLight(light);
         gate.BeginFrame(clear);
         gate.DrawMesh(box, world, std::span(&material, 1), camera);
@@ -206,6 +207,125 @@ TEST_F(RedrawGateTest, TheReplayLeavesOutWhatIsGone) {
     EXPECT_EQ(inner->frames, 2);
     EXPECT_TRUE(inner->last.meshes.empty());
     EXPECT_TRUE(inner->last.pictures.empty()) << "a picture that is gone is not a blank rectangle";
+}
+
+// A box 5 units in front of a camera that sees the whole 640 x 960 window,
+// and a picture over the middle of the window: the box sits well inside it.
+struct Hiding {
+    std::shared_ptr<Mesh> box = MakeBox();
+    Material material;
+    CameraParams camera;
+    std::shared_ptr<Texture> cover;
+    PixelRect coverRect{100, 200, 440, 560};
+    glm::vec4 coverColor{1.0f};
+    glm::vec3 at{0.0f, 0.0f, -5.0f};
+
+    explicit Hiding(std::shared_ptr<Texture> picture) : cover(std::move(picture)) {
+        camera.aspect = 640.0f / 960.0f;
+        camera.rect = {0, 0, 640, 960};
+    }
+    void DrawThrough(RedrawGate& gate) const {
+        gate.SetScreenSize({640, 960});
+        gate.BeginFrame({0, 0, 0, 1});
+        gate.DrawMesh(box, glm::translate(glm::mat4(1.0f), at), std::span(&material, 1), camera);
+        gate.DrawPicture(cover, coverRect, std::nullopt, coverColor);
+        gate.EndFrame();
+    }
+};
+
+std::shared_ptr<Texture> Filled(int size, uint8_t alpha, int holeFrom = 0, int holeTo = 0) {
+    ImageRgba image{size, size, std::vector<uint8_t>(size_t(size) * size * 4, 255)};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool hole = x >= holeFrom && x < holeTo && y >= holeFrom && y < holeTo;
+            image.pixels[(size_t(y) * size + x) * 4 + 3] = hole ? 0 : alpha;
+        }
+    return std::make_shared<Texture>(std::move(image), Texture::Wrap::ClampToEdge);
+}
+
+TEST(RedrawGateHiding, AMeshThatMovesOnlyBehindAnOpaquePictureIsNotDrawn) {
+    struct Case {
+        std::string what;
+        std::function<void(Hiding&)> setUp;  // before the first frame
+        std::function<void(Hiding&)> change;
+        bool drawn;
+    };
+    const auto opaque = [] { return Filled(16, 255); };
+    const std::vector<Case> cases = {
+        {"moved behind an opaque picture", [](Hiding&) {}, [](Hiding& h) { h.at.x += 0.2f; },
+         false},
+        {"recoloured behind it", [](Hiding&) {},
+         [](Hiding& h) {
+             h.material.color = {1, 0, 0, 1};
+         },
+         false},
+        {"moved partly out from under it", [](Hiding&) {}, [](Hiding& h) { h.at.x += 1.6f; }, true},
+        {"behind a picture drawn see-through", [](Hiding& h) { h.coverColor.a = 0.99f; },
+         [](Hiding& h) { h.at.x += 0.2f; }, true},
+        {"behind a hole in the picture", [](Hiding& h) { h.cover = Filled(16, 255, 6, 10); },
+         [](Hiding& h) { h.at.x += 0.2f; }, true},
+        {"behind a picture with no opaque texel", [](Hiding& h) { h.cover = Filled(16, 254); },
+         [](Hiding& h) { h.at.x += 0.2f; }, true},
+        {"reaching behind the camera", [](Hiding&) {}, [](Hiding& h) { h.at.z = 0.2f; }, true},
+        {"through another camera", [](Hiding&) {}, [](Hiding& h) { h.camera.fovYDeg = 59.0f; },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gated g;
+        Hiding h(opaque());
+        c.setUp(h);
+        h.DrawThrough(*g.gate);
+        c.change(h);
+        h.DrawThrough(*g.gate);
+        EXPECT_EQ(g.gate->Drawn(), c.drawn);
+    }
+}
+
+TEST(RedrawGateHiding, HiddenStepsAreMeasuredFromTheFrameOnTheScreen) {
+    // Each step stays behind the picture as seen from the one before; the
+    // frame that leaves the picture is drawn even though its own step is small.
+    Gated g;
+    Hiding h(Filled(16, 255));
+    h.DrawThrough(*g.gate);
+    int drawnAt = -1;
+    for (int step = 1; step <= 20 && drawnAt < 0; ++step) {
+        h.at.x += 0.1f;
+        h.DrawThrough(*g.gate);
+        if (g.gate->Drawn()) drawnAt = step;
+    }
+    // The box's near face (92 pixels from its middle) reaches the picture's
+    // edge, 220 pixels from the middle, at about the 7th step.
+    EXPECT_GT(drawnAt, 3);
+    EXPECT_LT(drawnAt, 12);
+    EXPECT_EQ(g.inner->frames, 2);
+}
+
+TEST(OpaqueAreaTest, TheLargestRectangleOfOpaqueTexels) {
+    struct Case {
+        std::string what;
+        int w, h;
+        std::vector<std::string> rows;  // top row first; '#' opaque, '.' not
+        TexelRect want;                 // from the bottom-left
+    };
+    const std::vector<Case> cases = {
+        {"all opaque", 3, 2, {"###", "###"}, {0, 0, 3, 2}},
+        {"none", 2, 2, {"..", ".."}, {}},
+        {"rounded corners", 4, 3, {".##.", "####", ".##."}, {1, 0, 2, 3}},
+        {"a hole in the middle", 5, 3, {"#####", "##.##", "#####"}, {0, 0, 2, 3}},
+        {"a wide strip wins", 6, 3, {"######", "######", "..#..."}, {0, 1, 6, 2}},
+        {"a bar on the left", 3, 3, {"#..", "#..", "#.#"}, {0, 0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> rgba;
+        for (int y = c.h - 1; y >= 0; --y)  // rows bottom first
+            for (char texel : c.rows[size_t(y)])
+                rgba.insert(rgba.end(), {9, 9, 9, uint8_t(texel == '#' ? 255 : 128)});
+        EXPECT_EQ(LargestOpaqueRect(c.w, c.h, rgba), c.want);
+    }
+    EXPECT_TRUE(LargestOpaqueRect(4, 4, std::vector<uint8_t>(12, 255)).Empty())
+        << "pixels that do not match the size";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/render/frame_record.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace mj {
 namespace {
 
@@ -15,6 +19,34 @@ bool SameCamera(const CameraParams& a, const CameraParams& b) {
 bool SameLight(const DirectionalLight& a, const DirectionalLight& b) {
     return a.direction == b.direction && a.color == b.color && a.intensity == b.intensity &&
            a.ambient == b.ambient;
+}
+
+// Where a mesh can land on the screen: its bounds' corners projected, in
+// window pixels from the top-left, with a pixel to spare each side. None
+// when a corner is not in front of the camera (it may reach anywhere).
+std::optional<PixelRect> Footprint(const Mesh& mesh, const glm::mat4& world,
+                                   const CameraParams& camera, int screenH) {
+    if (camera.rect.w <= 0.0f || camera.rect.h <= 0.0f) return std::nullopt;
+    const Bounds& b = mesh.GetBounds();
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                               i & 4 ? b.max.z : b.min.z);
+        const glm::vec3 p = WorldToScreen(camera, glm::vec3(world * glm::vec4(corner, 1.0f)));
+        if (!(p.z >= camera.nearZ) || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return std::nullopt;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, float(screenH) - p.y);
+        y1 = std::max(y1, float(screenH) - p.y);
+    }
+    constexpr float SPARE = 1.0f;
+    return PixelRect{x0 - SPARE, y0 - SPARE, x1 - x0 + 2 * SPARE, y1 - y0 + 2 * SPARE};
+}
+
+bool Inside(const PixelRect& inner, const PixelRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
 }
 
 }  // namespace
@@ -38,8 +70,9 @@ FrameRecord::Handle<T> FrameRecord::Keep(const std::shared_ptr<T>& asset) {
     return {asset.get(), asset};
 }
 
-void FrameRecord::Begin(glm::vec4 clearColor, const DirectionalLight& light) {
+void FrameRecord::Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light) {
     begun_ = true;
+    screen_ = screen;
     clear_ = clearColor;
     light_ = light;
     meshes_.clear();
@@ -89,10 +122,75 @@ void FrameRecord::DrawInto(IRenderer& renderer) const {
     renderer.EndFrame();
 }
 
-bool FrameRecord::SameAs(const FrameRecord& other) const {
-    return begun_ && other.begun_ && clear_ == other.clear_ && SameLight(light_, other.light_) &&
-           meshes_ == other.meshes_ && materials_ == other.materials_ &&
-           pictures_ == other.pictures_;
+bool FrameRecord::SameMaterials(const MeshCall& mine, const FrameRecord& other,
+                                const MeshCall& theirs) const {
+    if (mine.materialCount != theirs.materialCount) return false;
+    for (size_t i = 0; i < mine.materialCount; ++i)
+        if (!(materials_[mine.firstMaterial + i] == other.materials_[theirs.firstMaterial + i]))
+            return false;
+    return true;
+}
+
+std::vector<PixelRect> FrameRecord::HiddenAreas() const {
+    std::vector<PixelRect> areas;
+    for (const PictureCall& call : pictures_) {
+        auto picture = call.picture.weak.lock();
+        if (!picture || call.color.a < 1.0f) continue;
+        const TexelRect opaque = picture->OpaqueArea();
+        const float du = call.uv.z - call.uv.x, dv = call.uv.w - call.uv.y;
+        if (opaque.Empty() || du <= 0.0f || dv <= 0.0f) continue;
+        // The opaque texels' edges as parts of the picture, then on the
+        // screen; one texel in from each edge, where filtering already
+        // mixes in the texels beside them.
+        const float W = float(picture->Width()), H = float(picture->Height());
+        const float u0 = (opaque.x + 1) / W, u1 = (opaque.x + opaque.w - 1) / W;
+        const float v0 = (opaque.y + 1) / H, v1 = (opaque.y + opaque.h - 1) / H;
+        float x0 = call.rect.x + (u0 - call.uv.x) / du * call.rect.w;
+        float x1 = call.rect.x + (u1 - call.uv.x) / du * call.rect.w;
+        // The rectangle's top shows the part's top, v = uv.w.
+        float y0 = call.rect.y + (call.uv.w - v1) / dv * call.rect.h;
+        float y1 = call.rect.y + (call.uv.w - v0) / dv * call.rect.h;
+        x0 = std::max(x0, call.rect.x);
+        y0 = std::max(y0, call.rect.y);
+        x1 = std::min(x1, call.rect.x + call.rect.w);
+        y1 = std::min(y1, call.rect.y + call.rect.h);
+        if (call.clip) {
+            x0 = std::max(x0, call.clip->x);
+            y0 = std::max(y0, call.clip->y);
+            x1 = std::min(x1, call.clip->x + call.clip->w);
+            y1 = std::min(y1, call.clip->y + call.clip->h);
+        }
+        if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return areas;
+}
+
+bool FrameRecord::LooksLike(const FrameRecord& shown) const {
+    if (!begun_ || !shown.begun_ || screen_ != shown.screen_ || clear_ != shown.clear_ ||
+        !SameLight(light_, shown.light_) || !(pictures_ == shown.pictures_) ||
+        meshes_.size() != shown.meshes_.size())
+        return false;
+    std::optional<std::vector<PixelRect>> hidden;  // worked out at the first change
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        const MeshCall& mine = meshes_[i];
+        const MeshCall& theirs = shown.meshes_[i];
+        const bool sameMaterials = SameMaterials(mine, shown, theirs);
+        if (mine == theirs && sameMaterials) continue;
+        // Only the same mesh through the same camera, moved or recoloured, can hide.
+        if (!(mine.mesh == theirs.mesh) || !SameCamera(mine.camera, theirs.camera) ||
+            mine.materialCount != theirs.materialCount)
+            return false;
+        const Mesh* mesh = mine.mesh.address;
+        const auto now = Footprint(*mesh, mine.world, mine.camera, screen_.y);
+        const auto before = Footprint(*mesh, theirs.world, theirs.camera, screen_.y);
+        if (!now || !before) return false;
+        if (!hidden) hidden = HiddenAreas();
+        const auto covers = [&](const PixelRect& area) {
+            return Inside(*now, area) && Inside(*before, area);
+        };
+        if (std::none_of(hidden->begin(), hidden->end(), covers)) return false;
+    }
+    return true;
 }
 
 }  // namespace mj

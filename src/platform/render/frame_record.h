@@ -1,9 +1,13 @@
 #pragma once
-// What one frame shows, as the renderer is told it: the clear colour, the
-// light, every mesh draw (mesh, world matrix, materials, camera) and every
-// picture draw (picture, rectangle, clip, colour, part), in order. Meshes and
-// textures never change once made, so two records that compare equal draw
-// the same picture into a window of the same size.
+// What one frame shows, as the renderer is told it: the window's size, the
+// clear colour, the light, every mesh draw (mesh, world matrix, materials,
+// camera) and every picture draw (picture, rectangle, clip, colour, part), in
+// order. Meshes and textures never change once made, so two records that
+// compare equal draw the same picture.
+//
+// LooksLike also forgives what cannot show: a mesh that moved or changed
+// its material entirely behind the fully opaque part of one picture, before
+// and after (pictures are drawn over every mesh). Everything else counts.
 //
 // A record holds its meshes and textures while the frame is being made (as
 // the renderer does until EndFrame) and after DropHolds only weakly, so a
@@ -19,7 +23,9 @@ namespace mj {
 
 class FrameRecord {
   public:
-    void Begin(glm::vec4 clearColor, const DirectionalLight& light);
+    // `screen`: the window's size in pixels, what picture rectangles (from
+    // the top) and camera rectangles (from the bottom) are measured in.
+    void Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light);
     void AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
                  std::span<const Material> materials, const CameraParams& camera);
     void AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
@@ -33,8 +39,8 @@ class FrameRecord {
     // is gone.
     void DrawInto(IRenderer& renderer) const;
 
-    // True when both would draw the same picture.
-    bool SameAs(const FrameRecord& other) const;
+    // True when this frame would show the same pixels as `shown`.
+    bool LooksLike(const FrameRecord& shown) const;
 
   private:
     // An asset by address, and whether it still lives.
@@ -70,8 +76,13 @@ class FrameRecord {
     };
     template <class T>
     Handle<T> Keep(const std::shared_ptr<T>& asset);
+    bool SameMaterials(const MeshCall& mine, const FrameRecord& other,
+                       const MeshCall& theirs) const;
+    // Window pixels from the top-left that the frame's pictures surely hide.
+    std::vector<PixelRect> HiddenAreas() const;
 
     bool begun_ = false;
+    glm::ivec2 screen_{0};
     glm::vec4 clear_{0.0f};
     DirectionalLight light_;
     std::vector<MeshCall> meshes_;

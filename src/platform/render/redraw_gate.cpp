@@ -7,23 +7,27 @@ namespace mj {
 void RedrawGate::EndFrame() {
     ++framesEnded_;
     drawn_ = false;
-    const bool draw = invalid_ || !frame_.SameAs(last_);
-    // The frame's calls stay recorded until the next one begins (a screenshot
-    // may ask for them again), but hold nothing alive.
-    std::swap(frame_, last_);
-    if (draw) DrawLast();
-    last_.DropHolds();
+    // Compared with the frame on the screen, not the last one that ended,
+    // so that small changes left undrawn cannot add up unseen.
+    if (invalid_ || !frame_.LooksLike(shown_)) DrawFrame();
+    // The ended frame's calls stay recorded until the next one begins (a
+    // screenshot may ask for them), but hold nothing alive.
+    frame_.DropHolds();
+    shown_.DropHolds();
 }
 
-void RedrawGate::DrawLast() {
-    last_.DrawInto(*inner_);
+void RedrawGate::DrawFrame() {
+    frame_.DrawInto(*inner_);
+    // The ended frame is now the one on the screen; what was there is
+    // cleared by the next Begin.
+    std::swap(frame_, shown_);
     drawn_ = true;
     invalid_ = false;
     ++framesDrawn_;
 }
 
 bool RedrawGate::Screenshot(const std::filesystem::path& file) {
-    if (!drawn_ && !last_.Empty()) DrawLast();
+    if (!drawn_ && !frame_.Empty()) DrawFrame();
     return inner_->Screenshot(file);
 }
 

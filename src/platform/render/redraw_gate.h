@@ -2,7 +2,8 @@
 // Draws a frame only when it would look different from the last one drawn.
 // It stands in front of the renderer the frame loop draws through: the
 // frame's calls are recorded (frame_record.h), and EndFrame hands them on
-// only when the record differs from the last frame drawn, so a screen at
+// only when the record does not look like the frame on the screen (what
+// moved entirely behind an opaque picture does not count), so a screen at
 // rest costs nothing to fill. The caller then swaps only when Drawn().
 //
 // What the calls cannot show, the caller tells with Invalidate(): a window
@@ -22,7 +23,7 @@ class RedrawGate : public IRenderer {
     explicit RedrawGate(std::unique_ptr<IRenderer> inner) : inner_(std::move(inner)) {}
 
     void SetLight(const DirectionalLight& light) override { light_ = light; }
-    void BeginFrame(glm::vec4 clearColor) override { frame_.Begin(clearColor, light_); }
+    void BeginFrame(glm::vec4 clearColor) override { frame_.Begin(screen_, clearColor, light_); }
     void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
                   std::span<const Material> materials, const CameraParams& camera) override {
         frame_.AddMesh(mesh, world, materials, camera);
@@ -35,6 +36,8 @@ class RedrawGate : public IRenderer {
     void EndFrame() override;
     bool Screenshot(const std::filesystem::path& file) override;
 
+    // The window's size in pixels, for the frames from the next one on.
+    void SetScreenSize(glm::ivec2 size) { screen_ = size; }
     // The next frame is drawn, changed or not.
     void Invalidate() { invalid_ = true; }
     // Whether the last EndFrame (or a Screenshot after it) drew: a swap shows something new.
@@ -44,12 +47,13 @@ class RedrawGate : public IRenderer {
     long FramesEnded() const { return framesEnded_; }
 
   private:
-    void DrawLast();
+    void DrawFrame();
 
     std::unique_ptr<IRenderer> inner_;
     DirectionalLight light_;
-    FrameRecord frame_;  // the frame being made
-    FrameRecord last_;   // the last frame that ended
+    glm::ivec2 screen_{0};
+    FrameRecord frame_;  // the frame being made; after EndFrame, the one that ended
+    FrameRecord shown_;  // the last frame drawn
     bool invalid_ = true;
     bool drawn_ = false;
     long framesDrawn_ = 0;

@@ -24,6 +24,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/render/image_file.h"
+#include "platform/render/opaque_area.h"
 
 namespace mj {
 
@@ -44,6 +45,10 @@ class Texture : public Asset {
     int Height() const { return height_; }
     // True when some pixel is not fully opaque (false when they do not decode).
     bool HasAlpha() const;
+    // The largest rectangle of fully opaque texels (opaque_area.h), found
+    // when the pixels are first there and kept after they are released;
+    // empty when they do not decode.
+    TexelRect OpaqueArea() const;
     Wrap WrapMode() const { return wrap_; }
     // Bottom row first; empty once uploaded, or when the file's pixels do
     // not decode.
@@ -70,6 +75,7 @@ class Texture : public Asset {
     mutable std::vector<uint8_t> png_;  // the file until it is decoded
     mutable std::vector<uint8_t> pixels_;
     mutable bool hasAlpha_ = false;
+    mutable TexelRect opaque_;
     unsigned glName_ = 0;
     uint64_t glContext_ = 0;
     mutable bool warnedLost_ = false;
