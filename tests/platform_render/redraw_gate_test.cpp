@@ -294,8 +294,10 @@ TEST(RedrawGateHiding, HiddenStepsAreMeasuredFromTheFrameOnTheScreen) {
         h.DrawThrough(*g.gate);
         if (g.gate->Drawn()) drawnAt = step;
     }
-    // The box's near face (92 pixels from its middle) reaches the picture's
-    // edge, 220 pixels from the middle, at about the 7th step.
+    // A step is about 18 pixels; the box's near face, 92 pixels from its
+    // middle, with its 8 to spare, leaves the picture's opaque part (one of
+    // its 16 texels in from the edge, 192 pixels from the middle) at about
+    // the 5th step.
     EXPECT_GT(drawnAt, 3);
     EXPECT_LT(drawnAt, 12);
     EXPECT_EQ(g.inner->frames, 2);

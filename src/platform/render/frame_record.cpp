@@ -22,8 +22,11 @@ bool SameLight(const DirectionalLight& a, const DirectionalLight& b) {
 }
 
 // Where a mesh can land on the screen: its bounds' corners projected, in
-// window pixels from the top-left, with a pixel to spare each side. None
-// when a corner is not in front of the camera (it may reach anywhere).
+// window pixels from the top-left, with room to spare each side for a 3D
+// pass drawn at a quarter of the window's pixels and stretched over it (a
+// scene pixel rounded one way, and the stretch's filter reaching one scene
+// pixel further: 2 × 4 window pixels). None when a corner is not in front
+// of the camera (it may reach anywhere).
 std::optional<PixelRect> Footprint(const Mesh& mesh, const glm::mat4& world,
                                    const CameraParams& camera, int screenH) {
     if (camera.rect.w <= 0.0f || camera.rect.h <= 0.0f) return std::nullopt;
@@ -40,7 +43,7 @@ std::optional<PixelRect> Footprint(const Mesh& mesh, const glm::mat4& world,
         y0 = std::min(y0, float(screenH) - p.y);
         y1 = std::max(y1, float(screenH) - p.y);
     }
-    constexpr float SPARE = 1.0f;
+    constexpr float SPARE = 8.0f;
     return PixelRect{x0 - SPARE, y0 - SPARE, x1 - x0 + 2 * SPARE, y1 - y0 + 2 * SPARE};
 }
 
@@ -93,7 +96,12 @@ void FrameRecord::AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& wo
 
 void FrameRecord::AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
                              const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) {
-    pictures_.push_back({Keep(picture), rect, clip, color, uv});
+    PictureCall call{Keep(picture), rect, clip, color, uv, glm::ivec2(0), TexelRect{}};
+    if (picture) {
+        call.size = {picture->Width(), picture->Height()};
+        call.opaque = picture->OpaqueArea();
+    }
+    pictures_.push_back(call);
 }
 
 void FrameRecord::DrawInto(IRenderer& renderer) const {
@@ -134,15 +142,13 @@ bool FrameRecord::SameMaterials(const MeshCall& mine, const FrameRecord& other,
 std::vector<PixelRect> FrameRecord::HiddenAreas() const {
     std::vector<PixelRect> areas;
     for (const PictureCall& call : pictures_) {
-        auto picture = call.picture.weak.lock();
-        if (!picture || call.color.a < 1.0f) continue;
-        const TexelRect opaque = picture->OpaqueArea();
+        const TexelRect& opaque = call.opaque;
         const float du = call.uv.z - call.uv.x, dv = call.uv.w - call.uv.y;
-        if (opaque.Empty() || du <= 0.0f || dv <= 0.0f) continue;
+        if (call.color.a < 1.0f || opaque.Empty() || du <= 0.0f || dv <= 0.0f) continue;
         // The opaque texels' edges as parts of the picture, then on the
         // screen; one texel in from each edge, where filtering already
         // mixes in the texels beside them.
-        const float W = float(picture->Width()), H = float(picture->Height());
+        const float W = float(call.size.x), H = float(call.size.y);
         const float u0 = (opaque.x + 1) / W, u1 = (opaque.x + opaque.w - 1) / W;
         const float v0 = (opaque.y + 1) / H, v1 = (opaque.y + opaque.h - 1) / H;
         float x0 = call.rect.x + (u0 - call.uv.x) / du * call.rect.w;

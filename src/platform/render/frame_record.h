@@ -72,6 +72,10 @@ class FrameRecord {
         PixelRect rect;
         std::optional<PixelRect> clip;
         glm::vec4 color, uv;
+        // The picture's size and opaque texels, learnt while its pixels are
+        // still there (its first draw hands them to GL).
+        glm::ivec2 size{0};
+        TexelRect opaque;
         bool operator==(const PictureCall& other) const;
     };
     template <class T>

@@ -17,7 +17,8 @@ TexelRect LargestOpaqueRect(int width, int height, const std::vector<uint8_t>& r
     long bestArea = 0;
     for (int row = 0; row < height; ++row) {
         const uint8_t* line = rgba.data() + std::size_t(row) * std::size_t(width) * 4;
-        for (int x = 0; x < width; ++x) up[std::size_t(x)] = line[std::size_t(x) * 4 + 3] == 255 ? up[std::size_t(x)] + 1 : 0;
+        for (int x = 0; x < width; ++x)
+            up[std::size_t(x)] = line[std::size_t(x) * 4 + 3] == 255 ? up[std::size_t(x)] + 1 : 0;
         stack.clear();
         for (int x = 0; x <= width; ++x) {
             const int h = x < width ? up[std::size_t(x)] : 0;

@@ -16,11 +16,6 @@ bool AnyTranslucent(const std::vector<uint8_t>& rgba) {
     return false;
 }
 
-TexelRect OpaqueOf(int width, int height, const std::vector<uint8_t>& rgba, bool hasAlpha) {
-    if (!hasAlpha && !rgba.empty()) return {0, 0, width, height};
-    return LargestOpaqueRect(width, height, rgba);
-}
-
 // PNG files stay compressed until drawn; anything else stb reads is decoded now.
 template <class T, class... Extra>
 std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file, Extra... extra) {
@@ -87,8 +82,7 @@ Texture::Texture(ImageRgba image, Wrap wrap)
       height_(image.height),
       wrap_(wrap),
       pixels_(std::move(image.pixels)),
-      hasAlpha_(AnyTranslucent(pixels_)),
-      opaque_(OpaqueOf(width_, height_, pixels_, hasAlpha_)) {}
+      hasAlpha_(AnyTranslucent(pixels_)) {}
 
 Texture::Texture(std::vector<uint8_t> png, int width, int height, Wrap wrap, std::string file)
     : width_(width), height_(height), wrap_(wrap), file_(std::move(file)), png_(std::move(png)) {}
@@ -107,11 +101,17 @@ void Texture::Decode() const {
     }
     pixels_ = std::move(image->pixels);
     hasAlpha_ = AnyTranslucent(pixels_);
-    opaque_ = OpaqueOf(width_, height_, pixels_, hasAlpha_);
 }
 
 TexelRect Texture::OpaqueArea() const {
-    if (!png_.empty()) Decode();
+    if (!opaqueKnown_) {
+        const std::vector<uint8_t>& pixels = Pixels();
+        if (!pixels.empty()) {
+            opaque_ = hasAlpha_ ? LargestOpaqueRect(width_, height_, pixels)
+                                : TexelRect{0, 0, width_, height_};
+            opaqueKnown_ = true;
+        }
+    }
     return opaque_;
 }
 

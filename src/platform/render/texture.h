@@ -45,9 +45,9 @@ class Texture : public Asset {
     int Height() const { return height_; }
     // True when some pixel is not fully opaque (false when they do not decode).
     bool HasAlpha() const;
-    // The largest rectangle of fully opaque texels (opaque_area.h), found
-    // when the pixels are first there and kept after they are released;
-    // empty when they do not decode.
+    // The largest rectangle of fully opaque texels (opaque_area.h), found at
+    // the first call and kept. Ask before the first draw or TakePixels:
+    // once the pixels are gone it is empty, as it is when they do not decode.
     TexelRect OpaqueArea() const;
     Wrap WrapMode() const { return wrap_; }
     // Bottom row first; empty once uploaded, or when the file's pixels do
@@ -76,6 +76,7 @@ class Texture : public Asset {
     mutable std::vector<uint8_t> pixels_;
     mutable bool hasAlpha_ = false;
     mutable TexelRect opaque_;
+    mutable bool opaqueKnown_ = false;
     unsigned glName_ = 0;
     uint64_t glContext_ = 0;
     mutable bool warnedLost_ = false;
