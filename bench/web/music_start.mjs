@@ -1,10 +1,12 @@
-// The longest frame around the first music start in the browser build: a
-// game started at once (start=0:0:0) loads its music when the game starts
-// and plays it when the count-down ends, three seconds later. Every animation
-// frame's time is taken in the page, and the longest gap between two frames
-// is reported for the frame that starts the music (the second before it and
-// after it) and for the whole count-down. Headless Chromium on SwiftShader at
-// 640 x 960 CSS pixels, pixel ratio 1. Prints the figures; asserts nothing.
+// How long the browser build's frames take around the first music start: a
+// game started at once (start=0:0:0) loads its music on the frame the game
+// starts and plays it on the frame the count-down ends, three seconds later.
+// Each frame's work is timed in the page (the main loop's pre and post
+// hooks), and the frame numbers come from the trace. Reports the frame that
+// starts the music, the longest frame within a second of it, the frame that
+// loads it, and the median frame of the count-down. Headless Chromium on
+// SwiftShader at 640 x 960 CSS pixels, pixel ratio 1. Prints the figures;
+// asserts nothing.
 //   bench/web/run.sh music_start.mjs [NAME=FOLDER ...] [--rounds N]
 // With folders given, they are compared round by round (the order rotating),
 // each a built build-web/; without, the build-web/ just built.
@@ -24,52 +26,42 @@ if (builds.length > 1) builds.shift();
 const AFTER_MS = 1500;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// One run of one build: the frame times and the moments the game started
-// and the music started, all on the page's own clock.
+// One run of one build: each main-loop frame's milliseconds (index 0 is
+// frame 1; frame 0 runs before the loop) and the trace's events.
 async function measure(browser, base) {
   const page = await browser.newPage();
   await page.setViewport({ width: 640, height: 960, deviceScaleFactor: 1 });
+  const events = [];
+  page.on("console", (m) => {
+    const text = m.text();
+    if (text.startsWith("TRACE {") && text.includes('"event":')) events.push(JSON.parse(text.slice(6)));
+  });
   await page.evaluateOnNewDocument(() => {
-    window.__frames = [];
-    window.__marks = {};
-    const tick = (t) => {
-      window.__frames.push(t);
-      requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-    const log = console.log.bind(console);
-    console.log = (...a) => {
-      const text = String(a[0]);
-      if (!window.__marks.gameStart && text.includes('"to":"game_start"'))
-        window.__marks.gameStart = performance.now();
-      if (!window.__marks.music && text.includes('"channel":"BGM","op":"play"'))
-        window.__marks.music = performance.now();
-      log(...a);
-    };
+    window.__frameMs = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      let start = 0;
+      Module.preMainLoop = () => { start = performance.now(); };
+      Module.postMainLoop = () => { window.__frameMs.push(performance.now() - start); };
+    });
   });
   await page.goto(`${base}index.html?trace=console&seed=1&start=0:0:0`);
-  let marks = {};
-  for (let waited = 0; waited < 120000 && !marks.music; waited += 50) {
-    await sleep(50);
-    marks = await page.evaluate(() => window.__marks);
-  }
-  if (!marks.music) throw new Error("the music never started");
+  const find = (test) => events.find(test);
+  const music = (e) => e.event === "sound" && e.channel === "BGM" && e.op === "play";
+  for (let waited = 0; waited < 120000 && !find(music); waited += 50) await sleep(50);
+  const play = find(music);
+  if (!play) throw new Error("the music never started");
   await sleep(AFTER_MS);
-  const frames = await page.evaluate(() => window.__frames);
+  const ms = await page.evaluate(() => window.__frameMs);
   await page.close();
-  const longest = (from, to) => {
-    let most = 0;
-    for (let i = 1; i < frames.length; ++i)
-      if (frames[i] >= from && frames[i - 1] <= to) most = Math.max(most, frames[i] - frames[i - 1]);
-    return most;
-  };
-  const during = frames.filter((t) => t >= marks.gameStart && t <= marks.music);
+  const start = find((e) => e.event === "state" && e.to === "game_start").frame;
+  const at = (frame) => ms[frame - 1];
+  const range = (from, to) => ms.slice(Math.max(from - 1, 0), to);
+  const countDown = range(start + 1, play.frame - 1).sort((a, b) => a - b);
   return {
-    atMusic: longest(marks.music - 1000, marks.music + 1000),
-    countDown: longest(marks.gameStart, marks.music),
-    median: during.length > 1
-      ? during.slice(1).map((t, i) => t - during[i]).sort((a, b) => a - b)[(during.length - 1) >> 1]
-      : NaN,
+    musicFrame: at(play.frame),
+    nearMusic: Math.max(...range(play.frame - 60, play.frame + 60)),
+    loadFrame: at(start),
+    countDown: countDown[countDown.length >> 1],
   };
 }
 
@@ -89,10 +81,12 @@ try {
 }
 const show = (xs) =>
   `${median(xs).toFixed(1)} [${Math.min(...xs).toFixed(1)}-${Math.max(...xs).toFixed(1)}]`;
-console.log(`longest frame in ms, median [min-max] over ${rounds} rounds`);
+console.log(`ms of a frame's work, median [min-max] over ${rounds} rounds`);
 for (let i = 0; i < builds.length; ++i) {
   const rs = results[i];
-  console.log(`${builds[i][0]}: around the music start ${show(rs.map((x) => x.atMusic))}; ` +
-              `in the count-down ${show(rs.map((x) => x.countDown))}; ` +
-              `median frame ${show(rs.map((x) => x.median))}`);
+  const figure = (k) => show(rs.map((x) => x[k]));
+  console.log(`${builds[i][0]}: the frame that starts the music ${figure("musicFrame")}; ` +
+              `longest within a second of it ${figure("nearMusic")}; ` +
+              `the frame that loads it ${figure("loadFrame")}; ` +
+              `median frame of the count-down ${figure("countDown")}`);
 }
