@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <map>
 
 #include "app/value_holder.h"
@@ -115,7 +114,7 @@ Session::~Session() {
     // Components leave the physics world, release their sounds and their
     // board answers before the services they used go.
     engine_.reset();
-    if (audioOpening_.valid()) audioOpening_.get();
+    if (audioOpening_.Valid()) audioOpening_.Get();
     physics_.reset();
     online_.reset();
     audio_.reset();

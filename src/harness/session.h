@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "harness/run_options.h"
 #include "harness/trace_writer.h"
 #include "platform/core/engine.h"
+#include "platform/core/run_aside.h"
 
 namespace mj {
 class Gui;
@@ -123,7 +123,7 @@ class Session {
     std::unique_ptr<mj::RandomSource> random_;
     std::unique_ptr<mj::AppServices> app_;
     std::unique_ptr<mj::AudioBackend> audio_;
-    std::future<std::unique_ptr<mj::AudioBackend>> audioOpening_;
+    mj::Aside<std::unique_ptr<mj::AudioBackend>> audioOpening_;
     std::unique_ptr<struct OnlineServices> online_;
     std::unique_ptr<mj::PhysicsWorld> physics_;
     std::unique_ptr<mj::TouchInput> input_;

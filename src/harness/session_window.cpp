@@ -164,7 +164,7 @@ bool Session::OpenWindow() {
             if (exitAfterFirst) loop.quit = true;
         }
     };
-    if (audioOpening_.valid()) InstallAudio(audioOpening_.get());
+    if (audioOpening_.Valid()) InstallAudio(audioOpening_.Get());
     Boot();
     loop.last = SDL_GetPerformanceCounter();
     loop.freq = double(SDL_GetPerformanceFrequency());

@@ -39,7 +39,9 @@ try {
   await pause(1000);
   check(liveFrames() === hiddenAt, `no frame runs while hidden (${hiddenAt} then ${liveFrames()})`);
   await setHidden(false);
-  await pause(1000);
+  // The trace reaches the console a buffer at a time, so a slow machine
+  // shows the frames later: waited for, up to a limit only a hung page passes.
+  for (let waited = 0; waited < 30000 && liveFrames() === hiddenAt; waited += 100) await pause(100);
   check(liveFrames() > hiddenAt, "frames go on once shown");
 
   await page.setViewport({ width: 960, height: 640, deviceScaleFactor: 2 });

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -93,18 +93,19 @@ class Vorbis {
   public:
     explicit Vorbis(const std::vector<std::uint8_t>& bytes)
         : v_(stb_vorbis_open_memory(bytes.data(), int(bytes.size()), nullptr, nullptr)) {}
-    ~Vorbis() {
-        if (v_) stb_vorbis_close(v_);
-    }
-    Vorbis(const Vorbis&) = delete;
-    Vorbis& operator=(const Vorbis&) = delete;
-    stb_vorbis* operator->() const { return v_; }
-    stb_vorbis* get() const { return v_; }
+    stb_vorbis* get() const { return v_.get(); }
     explicit operator bool() const { return v_ != nullptr; }
 
   private:
-    stb_vorbis* v_;
+    struct Close {
+        void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+    };
+    std::unique_ptr<stb_vorbis, Close> v_;
 };
+
+// Frames decoded at one step of a decode: a few milliseconds of work, about
+// a tenth of a second of sound.
+constexpr size_t DECODE_BLOCK_FRAMES = 4096;
 
 }  // namespace
 
@@ -134,9 +135,52 @@ void AudioClip::SetDecodeAheadFrom(double seconds) {
     gDecodeAheadFrom = seconds;
 }
 
+// Takes the clip's encoded bytes when it is made, on the caller's thread;
+// the decoder opens at the first step, once the decoding has been moved to
+// where it runs.
+class AudioClip::Decoding {
+  public:
+    explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(std::move(clip.encoded_)) {
+        clip.encoded_.clear();
+    }
+
+    std::optional<bool> operator()() {
+        const size_t channels = size_t(clip_->channels_);
+        std::vector<std::int16_t>& samples = clip_->samples_;
+        if (!vorbis_) {
+            vorbis_.emplace(ogg_);
+            if (!*vorbis_) return Done(false);
+            // The length was read from the pages at load, so the samples land
+            // in place with no growing buffer; a longer stream is cut there.
+            samples.resize(clip_->frames_ * channels);
+        }
+        const size_t want = std::min(DECODE_BLOCK_FRAMES, clip_->frames_ - done_);
+        const int got = want == 0 ? 0
+                                  : stb_vorbis_get_samples_short_interleaved(
+                                        vorbis_->get(), int(channels),
+                                        samples.data() + done_ * channels, int(want * channels));
+        done_ += size_t(got);
+        if (got > 0 && done_ < clip_->frames_) return std::nullopt;
+        samples.resize(done_ * channels);
+        return Done(true);
+    }
+
+  private:
+    // The decoder and the file are let go as soon as the samples are in.
+    bool Done(bool opened) {
+        vorbis_.reset();
+        ogg_ = {};
+        return opened;
+    }
+
+    const AudioClip* clip_;
+    std::vector<std::uint8_t> ogg_;
+    std::optional<Vorbis> vorbis_;
+    size_t done_ = 0;  // frames in samples_ so far
+};
+
 bool AudioClip::IsDecoded() const {
-    if (ahead_.valid())
-        return ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (ahead_.Valid()) return ahead_.Ready();
     return encoded_.empty();
 }
 
@@ -147,12 +191,17 @@ const std::vector<std::int16_t>& AudioClip::Samples() const {
 
 void AudioClip::FinishDecode() const {
     bool decoded = true;
-    if (ahead_.valid())
-        decoded = ahead_.get();
-    else if (!encoded_.empty())
-        decoded = Decode();
-    else
+    if (ahead_.Valid()) {
+        decoded = ahead_.Get();
+    } else if (!encoded_.empty()) {
+        Decoding decoding(*this);
+        std::optional<bool> done;
+        while (!(done = decoding())) {
+        }
+        decoded = *done;
+    } else {
         return;
+    }
     // The log is written here, on the caller's thread, not by a worker.
     const std::string name = Path().empty() ? file_ : Path();
     const size_t got = samples_.size() / size_t(channels_);
@@ -163,26 +212,12 @@ void AudioClip::FinishDecode() const {
             std::to_string(frames_) + " frames; it plays what was read");
 }
 
-bool AudioClip::Decode() const {
-    std::vector<std::uint8_t> ogg = std::move(encoded_);
-    encoded_.clear();
-    Vorbis v(ogg);
-    if (!v) return false;
-    // The length was read from the pages at load, so the samples land in
-    // place with no growing buffer; a longer stream is cut there.
-    samples_.resize(frames_ * size_t(channels_));
-    const size_t got = size_t(stb_vorbis_get_samples_short_interleaved(
-        v.get(), channels_, samples_.data(), int(samples_.size())));
-    samples_.resize(got * size_t(channels_));
-    return true;
-}
-
 std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
                                               const std::filesystem::path& file,
                                               std::string& error) {
     // Opening the decoder checks the headers and builds the setup tables; its
     // length comes from the last page whose checksum holds. The samples are
-    // decoded later, at first use or ahead on a worker.
+    // decoded later, at first use or ahead, aside.
     bool complete = false;
     if (!CheckOggPages(bytes, complete, error)) return nullptr;
     OggStream stream;
@@ -213,7 +248,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
             std::to_string(stream.frames) + " frames it holds");
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
     if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
-        clip->ahead_ = RunAside([c = clip.get()] { return c->Decode(); });
+        clip->ahead_ = RunAsideInSteps(Decoding(*clip));
     return clip;
 }
 

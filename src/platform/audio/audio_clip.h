@@ -14,13 +14,13 @@
 //
 // Long clips (music) would stall the frame that first plays them, so once
 // a backend that plays sound asks for it (SetDecodeAheadFrom), clips at
-// least that long start decoding on a worker thread as they are loaded, and
-// Samples() waits for that decode if it has not finished. Channels, rate, frames
-// and length are known without decoding. Main thread only, like the
+// least that long start decoding aside as they are loaded (RunAside: on a
+// worker thread, or in the browser a block at a time between frames), and
+// Samples() finishes that decode if it has not finished. Channels, rate,
+// frames and length are known without decoding. Main thread only, like the
 // backends. RegisterAudioKinds makes clips loadable by resource path.
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@
 #include "platform/audio/pcm_sound.h"
 #include "platform/core/asset.h"
 #include "platform/core/resources.h"
+#include "platform/core/run_aside.h"
 
 namespace mj {
 
@@ -40,8 +41,8 @@ class AudioClip : public Asset {
 
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file);
 
-    // Ogg clips of at least `seconds` loaded from now on decode ahead on a
-    // worker thread; 0 (the default) decodes every clip on first need only.
+    // Ogg clips of at least `seconds` loaded from now on decode ahead, aside;
+    // 0 (the default) decodes every clip on first need only.
     static void SetDecodeAheadFrom(double seconds);
 
     // Interleaved samples. Decodes a clip that was not decoded yet; a stream
@@ -63,22 +64,23 @@ class AudioClip : public Asset {
     static std::shared_ptr<AudioClip> LoadOgg(std::vector<std::uint8_t> bytes,
                                               const std::filesystem::path& file,
                                               std::string& error);
-    // Decodes encoded_ into samples_; false when no decoder opens on it.
-    // Touches nothing else, so it may run on a worker.
-    bool Decode() const;
-    // Joins or runs the decode, then logs what went wrong, if anything.
+    // A decode of encoded_ into samples_, a block of frames at each call;
+    // false when no decoder opens on it. Touches nothing else of the clip,
+    // so it may run on a worker.
+    class Decoding;
+    // Joins or finishes the decode, then logs what went wrong, if anything.
     void FinishDecode() const;
 
     int channels_;
     int sampleRate_;
     size_t frames_;
     std::string file_;  // where an encoded clip came from, for its log lines
-    // The Ogg file until the first Samples(), then empty.
+    // The Ogg file until its decode starts, then empty.
     mutable std::vector<std::uint8_t> encoded_;
     mutable std::vector<std::int16_t> samples_;
-    // A decode running ahead on a worker; it owns encoded_ and samples_
-    // until it is joined.
-    mutable std::future<bool> ahead_;
+    // A decode running ahead, aside; it owns samples_ until it is taken.
+    // Last, so a clip dropped while it runs waits for it or drops it first.
+    mutable Aside<bool> ahead_;
 };
 
 // Registers kind "clip", read from ".ogg" then ".wav".
