@@ -15,6 +15,7 @@
 #include "platform/audio/quiet_drivers.h"
 #include "platform/core/log.h"
 #include "platform/core/run_aside.h"
+#include "platform/core/startup_marks.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/touch_input.h"
@@ -106,6 +107,7 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     // Checking the content needs the resource kinds and the templates, no device.
     if (!options_.checkContent) OpenServices();
     RegisterGameContent(*engine_);
+    mj::MarkStartup("services open");
     if (runLog_) SayMissingContent(engine_->GetResources());
 }
 
@@ -161,6 +163,21 @@ void Session::SettleWorkers() {
     if (!options_.headless || !online_ || !online_->analytics) return;
     if (!online_->analytics->Flush(std::chrono::minutes(1)))
         mj::Log("analytics: its worker is still busy after a minute; the trace may differ");
+}
+
+void Session::LeaveNow(int status) {
+    // Every save is committed (and synced) as it is made, and a flock goes
+    // with the process: what is left to finish is the analytics worker's
+    // queue and buffered output. The rest (components, the GL driver's
+    // threads and memory, the sound device, SQLite's closing checkpoint,
+    // which the next open redoes from the WAL) the system takes back at once.
+    if (online_ && online_->analytics && !online_->analytics->Flush(std::chrono::seconds(5)))
+        mj::Log("analytics: its worker is still busy at exit; its last events may be lost");
+    if (trace_) trace_->Flush();
+    runLog_.reset();
+    mj::MarkStartup("leaving");
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void Session::OpenTrace() {
@@ -370,10 +387,12 @@ void Session::Boot() {
         trace_->Event("start", start);
     }
     engine_->LoadSceneNow(FIRST_SCENE);
+    mj::MarkStartup("load scene made");
     SettleWorkers();
     // Frame 0 is the load scene's own frame: it hands over to the play scene,
     // which shows its first frame as frame 1. It takes no time.
     engine_->RunFrame(0.0);
+    mj::MarkStartup("play scene made");
     WriteGuiDumps(0);
 }
 

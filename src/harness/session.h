@@ -68,6 +68,10 @@ class Session {
     // browser's animation frames, which also stop while the page is
     // hidden), so the loop neither paces itself nor waits while hidden.
     void LetHostPace() { hostPaces_ = true; }
+    // Before RunWindowed: once the last frame is done and everything that
+    // must outlast the run is on disk, the process ends there, skipping the
+    // teardown of the scene, the driver and the libraries (see LeaveNow).
+    void LeaveWhenDone() { leaveWhenDone_ = true; }
     // The window (or page) went out of sight: sound pauses and no game time
     // passes until ComeBack. A host that stops its own frames calls these.
     void GoToBackground();
@@ -98,6 +102,7 @@ class Session {
     void NoteRecordFailure();
     int Finish();
     void SettleWorkers();
+    [[noreturn]] void LeaveNow(int status);
     void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
     void DrawGui();
     CS_Menu* FindMenu();
@@ -160,5 +165,6 @@ class Session {
     std::unique_ptr<WindowLoop> loop_;
     bool startApplied_ = false;
     bool hostPaces_ = false;
+    bool leaveWhenDone_ = false;
     long frame_ = 0;
 };
