@@ -105,7 +105,7 @@ void RunFrames(const char* name, const BareWindow& w, std::chrono::steady_clock:
 }
 
 inline void CloseBareWindow(BareWindow& w) {
-    mj::MarkStartup("teardown");
+    mj::MarkStartup("leaving");
     SDL_GL_DeleteContext(w.context);
     SDL_DestroyWindow(w.window);
     SDL_Quit();
