@@ -117,6 +117,7 @@ Session::~Session() {
     // board answers before the services they used go.
     engine_.reset();
     if (audioOpening_.valid()) audioOpening_.get();
+    if (savesOpening_.valid()) savesOpening_.get();
     physics_.reset();
     online_.reset();
     audio_.reset();
@@ -243,16 +244,20 @@ void Session::OpenServices() {
     // second copy never empties the first one's log.
     if (!options_.headless)
         runLog_ = std::make_unique<RunLog>(dataDir_ / "mojitoss.log", options_.verbose);
-    store_ = mj::PreferenceStore::Open(dataDir_ / "prefs.sqlite3");
-    online_ = MakeOnlineServices(dataDir_, true);
-    online_->RegisterWith(*engine_);
-    if (store_) {
-        engine_->SetService<mj::PreferenceStore>(store_.get());
-        if (trace_)
-            store_->SetWriteListener([this](std::string_view key, const mj::PrefValue& v) {
-                trace_->Event("prefs", {{"key", std::string(key)}, {"value", PrefValueJson(v)}});
-            });
-    }
+    // The saves and the local services: SQLite files, which a first start
+    // creates and syncs. Like the sound device below, a windowed run opens
+    // them beside the window's creation and takes them before the first
+    // scene is built; nothing reads or writes them before that.
+    auto openSaves = [dir = dataDir_] {
+        Saves saves;
+        saves.store = mj::PreferenceStore::Open(dir / "prefs.sqlite3");
+        saves.online = MakeOnlineServices(dir, true);
+        return saves;
+    };
+    if (options_.headless)
+        InstallSaves(openSaves());
+    else
+        savesOpening_ = mj::RunAside(openSaves);
 
     // Sound. Opening a device (and finding there is none) takes a while; a
     // windowed run does it beside the window's creation and takes the
@@ -289,6 +294,23 @@ void Session::OpenServices() {
     CS_GameManager::StateObserver() = [this](const std::string& s) {
         if (trace_) trace_->Event("state", {{"to", s}});
     };
+}
+
+Session::Saves::Saves() = default;
+Session::Saves::~Saves() = default;
+Session::Saves::Saves(Saves&&) noexcept = default;
+Session::Saves& Session::Saves::operator=(Saves&&) noexcept = default;
+
+void Session::InstallSaves(Saves saves) {
+    store_ = std::move(saves.store);
+    online_ = std::move(saves.online);
+    online_->RegisterWith(*engine_);
+    if (!store_) return;
+    engine_->SetService<mj::PreferenceStore>(store_.get());
+    if (trace_)
+        store_->SetWriteListener([this](std::string_view key, const mj::PrefValue& v) {
+            trace_->Event("prefs", {{"key", std::string(key)}, {"value", PrefValueJson(v)}});
+        });
 }
 
 void Session::InstallAudio(std::unique_ptr<mj::AudioBackend> backend) {

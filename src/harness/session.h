@@ -104,6 +104,16 @@ class Session {
     void SettleWorkers();
     [[noreturn]] void LeaveNow(int status);
     void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
+    struct Saves {
+        // Out of line: the members' types are complete in session.cpp only.
+        Saves();
+        ~Saves();
+        Saves(Saves&&) noexcept;
+        Saves& operator=(Saves&&) noexcept;
+        std::unique_ptr<mj::PreferenceStore> store;
+        std::unique_ptr<struct OnlineServices> online;
+    };
+    void InstallSaves(Saves saves);
     void DrawGui();
     CS_Menu* FindMenu();
     void ReadWindowEvent(const SDL_Event& ev);
@@ -130,6 +140,7 @@ class Session {
     std::unique_ptr<mj::AudioBackend> audio_;
     std::future<std::unique_ptr<mj::AudioBackend>> audioOpening_;
     std::unique_ptr<struct OnlineServices> online_;
+    std::future<Saves> savesOpening_;
     std::unique_ptr<mj::PhysicsWorld> physics_;
     std::unique_ptr<mj::TouchInput> input_;
     std::unique_ptr<mj::TouchScript> script_;

@@ -167,8 +167,9 @@ bool Session::OpenWindow() {
             if (exitAfterFirst) loop.quit = true;
         }
     };
+    if (savesOpening_.valid()) InstallSaves(savesOpening_.get());
     if (audioOpening_.valid()) InstallAudio(audioOpening_.get());
-    mj::MarkStartup("sound device");
+    mj::MarkStartup("saves and sound device");
     Boot();
     loop.last = SDL_GetPerformanceCounter();
     loop.freq = double(SDL_GetPerformanceFrequency());
