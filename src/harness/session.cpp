@@ -118,6 +118,8 @@ Session::~Session() {
     engine_.reset();
     if (audioOpening_.valid()) audioOpening_.get();
     if (savesOpening_.valid()) savesOpening_.get();
+    // Opened but never taken (no window came): what they said still reaches the log.
+    mj::DrainWorkerLog();
     physics_.reset();
     online_.reset();
     audio_.reset();

@@ -169,6 +169,8 @@ bool Session::OpenWindow() {
     };
     if (savesOpening_.valid()) InstallSaves(savesOpening_.get());
     if (audioOpening_.valid()) InstallAudio(audioOpening_.get());
+    // What they said while opening (a store moved aside, no sound), before the boot's lines.
+    mj::DrainWorkerLog();
     mj::MarkStartup("saves and sound device");
     Boot();
     loop.last = SDL_GetPerformanceCounter();

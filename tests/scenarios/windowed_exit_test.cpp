@@ -98,5 +98,23 @@ TEST(WindowedExit, WhatTheLastFrameSavedIsThereAtTheNextStart) {
     EXPECT_NE(ReadFileText(next).find(R"("key":"runCount","value":2)"), std::string::npos);
 }
 
+// A windowed run opens its saves beside the window's creation: what the
+// opening has to say still reaches the player and the log, once.
+TEST(WindowedExit, ADamagedStoreOpenedBesideTheWindowIsMovedAsideAndSaid) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TempDir dir("mojitoss_exit");
+    const auto data = dir.path / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "prefs.sqlite3") << "not a database at all, just words";
+    GameRun run =
+        RunExecutable({"--window", "320x480", "--frames", "3", "--data-dir", data.string()});
+    if (run.status != 0 && HasLine(run.err, "no display"))
+        GTEST_SKIP() << "no window can be opened here: " << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LinesWith(run.err, "preference store:"), 1) << run.err;
+    EXPECT_EQ(LinesWith(ReadFileText(data / "mojitoss.log"), "preference store:"), 1);
+    EXPECT_EQ(ReadFileText(data / "prefs.sqlite3.damaged-1"), "not a database at all, just words");
+}
+
 }  // namespace
 }  // namespace mj::scenario
