@@ -9,7 +9,13 @@ alike; each figure is then reported as median [min-max] over the rounds, as
 a Markdown table. Several games can be compared at once (`--game
 before=/path/to/old/mojitoss --game after=build/mojitoss`), also one game
 with different options (`--game "full=build/mojitoss --scene-scale 1"`);
-without --game it measures the game of the build folder.
+without --game it measures the game of the build folder. An older commit's
+game for a before/after table: bench/draw/build_commit.sh COMMIT DIR, then
+`--game before=DIR/build/mojitoss --game after=build/mojitoss`.
+
+The exit figure's runs also write their start-up marks
+(platform/core/startup_marks.h); a second table gives each moment's median
+time since exec, for the games and the bare program side by side.
 
 Every single run goes through startup_measure (bench/startup), which gives
 wall time, CPU time (all threads) and peak RSS of the finished process. Per
@@ -36,6 +42,8 @@ PLAY = ["--start", "0:0:0", "--autoplay", "--seed", "1", "--clock", "2026-01-01T
 FIRST_FRAMES, LAST_FRAMES = 240, 420
 RUN_LINE = re.compile(r"^run 1: first frame (\S+) ms, exit (\S+) ms, peak RSS (\S+) MB, cpu (\S+) ms",
                       re.M)
+# platform/core/startup_marks.h: "start-up: <moment> <ms since exec> ms".
+MARK_LINE = re.compile(r"^start-up: (.+) (\S+) ms$", re.M)
 
 
 class Figure:
@@ -59,19 +67,26 @@ class Runner:
     def __init__(self, build):
         self.measure_tool = find_tool(build, "startup_measure")
 
-    def once(self, command, env, seconds, data_dir=True):
-        """Wall ms, CPU ms, peak RSS MiB of one run."""
+    def once(self, command, env, seconds, data_dir=True, marks=None):
+        """Wall ms, CPU ms, peak RSS MiB of one run; seconds=None lets it stop
+        by itself (--frames). `marks`, a dict, gets its start-up marks."""
         scratch = tempfile.mkdtemp(prefix="mojitoss-bench-")
         try:
             if data_dir:
                 command = command + ["--data-dir", scratch]
-            full = [self.measure_tool, "--runs", "1", "--seconds", str(seconds), "--"] + command
+            length = ["--as-given"] if seconds is None else ["--seconds", str(seconds)]
+            full = [self.measure_tool, "--runs", "1"] + length + ["--"] + command
+            if marks is not None:
+                env = dict(env, MOJITOSS_STARTUP_MARKS="1")
             done = subprocess.run(full, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   text=True)
             found = RUN_LINE.search(done.stdout)
             if done.returncode != 0 or not found:
                 sys.stderr.write(done.stderr[-2000:])
                 sys.exit(f"run.py: {' '.join(command)} failed (status {done.returncode})")
+            if marks is not None:
+                for what, ms in MARK_LINE.findall(done.stderr):
+                    marks.setdefault(what, float(ms))
             return float(found.group(2)), float(found.group(4)), float(found.group(3))
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
@@ -84,9 +99,9 @@ def per_frame(pick, size):
         args = ["--window", size]
         if program.kind == "game":
             args += PLAY
-        short = runner.once(program.path + args + ["--frames", str(FIRST_FRAMES)], env, 600,
+        short = runner.once(program.path + args + ["--frames", str(FIRST_FRAMES)], env, None,
                             program.kind == "game")
-        long_ = runner.once(program.path + args + ["--frames", str(LAST_FRAMES)], env, 600,
+        long_ = runner.once(program.path + args + ["--frames", str(LAST_FRAMES)], env, None,
                             program.kind == "game")
         return (long_[pick] - short[pick]) / (LAST_FRAMES - FIRST_FRAMES)
 
@@ -115,8 +130,13 @@ def play_memory(runner, program, env):
 
 
 def exit_after_two(runner, program, env):
-    return runner.once(program.path + ["--window", "1080x1920", "--frames", "2"], env, 600,
-                       program.kind == "game")[0]
+    """Exec to exit of a run told --frames 2: the game shows the load scene's
+    frame, the title's first and one more; its moments on the way are kept."""
+    marks = {}
+    wall = runner.once(program.path + ["--window", "1080x1920", "--frames", "2"], env, None,
+                       program.kind == "game", marks)[0]
+    program.marks.append(marks)
+    return wall
 
 
 FIGURES = [
@@ -144,6 +164,7 @@ FIGURES = [
 class Program:
     def __init__(self, label, kind, path):
         self.label, self.kind, self.path = label, kind, path
+        self.marks = []  # one dict of start-up marks per run of the exit figure
 
 
 def main():
@@ -164,6 +185,11 @@ def main():
         words = shlex.split(command)
         if not sep or not words or not os.access(words[0], os.X_OK):
             sys.exit(f"run.py: --game wants LABEL=PATH [options] to an executable, got: {given}")
+        # A game built without its content starts faster and smaller than any player's.
+        content = os.path.join(os.path.dirname(os.path.abspath(words[0])), "content", "manifest")
+        if not os.path.exists(content):
+            sys.exit(f"run.py: {words[0]} has no content beside it ({content}); build the "
+                     "whole tree, not only the executable")
         programs.append(Program(label, "game", [os.path.abspath(words[0])] + words[1:]))
     programs.append(Program("bare", "bare", [os.path.join(tools, "startup_bare_gl")]))
     programs.append(Program("one picture", "one_picture",
@@ -176,6 +202,7 @@ def main():
     if not base_env.get("DISPLAY") and not base_env.get("WAYLAND_DISPLAY"):
         base_env.setdefault("SDL_VIDEODRIVER", "offscreen")
     results = {(f.key, p.label): [] for f in figures for p in programs}
+    load_before = os.getloadavg()
     for r in range(opts.rounds):
         for f in figures:
             chosen = [p for p in programs if p.kind in f.kinds]
@@ -187,7 +214,10 @@ def main():
                 print(f"round {r + 1} {f.key} {p.label}: {value:.2f} {f.unit}", file=sys.stderr,
                       flush=True)
 
-    print(f"{opts.rounds} interleaved rounds, median [min–max]\n")
+    load_after = os.getloadavg()
+    print(f"{opts.rounds} interleaved rounds, median [min–max]; load average (1, 5, 15 min) "
+          f"{' '.join(f'{x:.1f}' for x in load_before)} before, "
+          f"{' '.join(f'{x:.1f}' for x in load_after)} after, {os.cpu_count()} cores\n")
     print("| figure | " + " | ".join(p.label for p in programs) + " |")
     print("|---|" + "---|" * len(programs))
     for f in figures:
@@ -197,6 +227,31 @@ def main():
             cells.append(f"{statistics.median(v):.2f} [{min(v):.2f}–{max(v):.2f}] {f.unit}"
                          if v else "—")
         print(f"| {f.title} | " + " | ".join(cells) + " |")
+    print_moments(programs, results)
+
+
+def print_moments(programs, results):
+    """The exit figure's runs by moment: where the time to the title goes."""
+    shown = [p for p in programs if p.marks]
+    if not shown:
+        return
+    medians = {}
+    for p in shown:
+        for what in {w for m in p.marks for w in m}:
+            medians[(what, p.label)] = statistics.median(m[what] for m in p.marks if what in m)
+    # In the order they come in a start: by the time of the first program that has it.
+    moments = sorted({what for what, _ in medians},
+                     key=lambda w: next(medians[(w, p.label)] for p in shown
+                                        if (w, p.label) in medians))
+    print("\nThe runs of the last figure by moment: ms since exec, median over the rounds\n")
+    print("| moment | " + " | ".join(p.label for p in shown) + " |")
+    print("|---|" + "---|" * len(shown))
+    for what in moments:
+        cells = [f"{medians[(what, p.label)]:.1f}" if (what, p.label) in medians else "—"
+                 for p in shown]
+        print(f"| {what} | " + " | ".join(cells) + " |")
+    exits = [statistics.median(results[("exit", p.label)]) for p in shown]
+    print("| exit | " + " | ".join(f"{e:.1f}" for e in exits) + " |")
 
 
 if __name__ == "__main__":

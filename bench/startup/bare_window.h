@@ -6,7 +6,8 @@
 // that long) and the game's `--frames N` (stop after N presents); otherwise it
 // runs until the window is closed. On an offscreen surface it finishes each
 // frame, as the game does, so a frame's cost is paid within the frame. It
-// prints "<name>: first frame presented ..." to stderr.
+// prints "<name>: first frame presented ..." to stderr, and the game's
+// start-up marks (platform/core/startup_marks.h) when they are asked for.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -14,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/core/startup_marks.h"
 
 namespace bench {
 
@@ -26,6 +30,7 @@ struct BareWindow {
 // None (and a line on stderr) when SDL or the context cannot be had, or the
 // command line is not understood.
 inline BareWindow OpenBareWindow(const char* name, int argc, char** argv) {
+    mj::MarkStartup("main");
     BareWindow w;
     int width = 640, height = 960;
     for (int i = 1; i < argc; ++i) {
@@ -53,7 +58,9 @@ inline BareWindow OpenBareWindow(const char* name, int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     w.window = SDL_CreateWindow(name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL);
+    mj::MarkStartup("window");
     w.context = w.window ? SDL_GL_CreateContext(w.window) : nullptr;
+    mj::MarkStartup("GL context");
     if (!w.context) std::fprintf(stderr, "%s: no GL context: %s\n", name, SDL_GetError());
     return w;
 }
@@ -79,6 +86,8 @@ void RunFrames(const char* name, const BareWindow& w, std::chrono::steady_clock:
         draw();
         SDL_GL_SwapWindow(w.window);
         if (offscreen || runSeconds > 0) glFinish();
+        if (presented < 3 && mj::StartupMarksOn())
+            mj::MarkStartup("frame " + std::to_string(presented) + " presented");
         if (w.frames > 0 && ++presented >= w.frames) running = false;
         if (runSeconds > 0) {
             const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;
@@ -96,6 +105,7 @@ void RunFrames(const char* name, const BareWindow& w, std::chrono::steady_clock:
 }
 
 inline void CloseBareWindow(BareWindow& w) {
+    mj::MarkStartup("leaving");
     SDL_GL_DeleteContext(w.context);
     SDL_DestroyWindow(w.window);
     SDL_Quit();

@@ -5,17 +5,21 @@
 // and system, all its threads) and its peak resident set.
 // The program's standard error passes through unchanged.
 //
-//   startup_measure [--runs N] [--timeout SECONDS] [--seconds S] -- <command> [args...]
+//   startup_measure [--runs N] [--timeout SECONDS] [--seconds S | --as-given] -- <command>
+//   [args...]
 //
 // With --seconds the program is not asked to stop after its first frame but
 // to run S seconds (MOJITOSS_RUN_SECONDS=S): the peak resident set is then
-// that of a program that has been running, and playing, that long.
+// that of a program that has been running, and playing, that long. With
+// --as-given it is asked neither: it stops by itself (the game's `--frames N`),
+// so exec to exit covers every frame it was told to show.
 //
 // A run that fails or outlives the timeout is reported and ends the
 // measurement with exit status 1.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +74,11 @@ bool RunOnce(char** command, double timeoutS, Run* out) {
         dup2(errPipe[1], 2);
         close(errPipe[0]);
         close(errPipe[1]);
+        // The moment of exec on the clock the program's start-up marks read.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        setenv("MOJITOSS_EXEC_NS",
+               std::to_string((long long)now.tv_sec * 1000000000LL + now.tv_nsec).c_str(), 1);
         execvp(command[0], command);
         std::fprintf(stderr, "startup_measure: cannot run %s: %s\n", command[0],
                      std::strerror(errno));
@@ -121,6 +130,7 @@ int main(int argc, char** argv) {
     int runs = 10;
     double timeoutS = 30.0;
     double seconds = 0.0;
+    bool asGiven = false;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
@@ -129,18 +139,25 @@ int main(int argc, char** argv) {
             timeoutS = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--as-given") == 0) {
+            asGiven = true;
         } else {
             std::fprintf(stderr, "startup_measure: unknown option %s\n", argv[i]);
             return 2;
         }
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr,
-                     "usage: startup_measure [--runs N] [--timeout S] -- <command> [args...]\n");
+        std::fprintf(
+            stderr,
+            "usage: startup_measure [--runs N] [--timeout S] [--seconds S | --as-given] -- "
+            "<command> [args...]\n");
         return 2;
     }
     char** command = argv + i + 1;
-    if (seconds > 0) {
+    if (asGiven) {
+        unsetenv("MOJITOSS_RUN_SECONDS");
+        unsetenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME");
+    } else if (seconds > 0) {
         setenv("MOJITOSS_RUN_SECONDS", std::to_string(seconds).c_str(), 1);
         unsetenv("MOJITOSS_EXIT_AFTER_FIRST_FRAME");
         timeoutS += seconds;

@@ -53,6 +53,7 @@ int RunInHost(std::unique_ptr<Session> session) {
 #else
 
 int RunInHost(std::unique_ptr<Session> session) {
+    session->LeaveWhenDone();
     return session->RunWindowed();
 }
 

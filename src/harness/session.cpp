@@ -14,6 +14,7 @@
 #include "platform/audio/quiet_drivers.h"
 #include "platform/core/log.h"
 #include "platform/core/run_aside.h"
+#include "platform/core/startup_marks.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/touch_input.h"
@@ -106,6 +107,7 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     // Checking the content needs the resource kinds and the templates, no device.
     if (!options_.checkContent) OpenServices();
     RegisterGameContent(*engine_);
+    mj::MarkStartup("services open");
     if (runLog_) SayMissingContent(engine_->GetResources());
 }
 
@@ -115,6 +117,9 @@ Session::~Session() {
     // board answers before the services they used go.
     engine_.reset();
     if (audioOpening_.Valid()) audioOpening_.Get();
+    if (savesOpening_.Valid()) savesOpening_.Get();
+    // Opened but never taken (no window came): what they said still reaches the log.
+    mj::DrainWorkerLog();
     physics_.reset();
     online_.reset();
     audio_.reset();
@@ -161,6 +166,21 @@ void Session::SettleWorkers() {
     if (!options_.headless || !online_ || !online_->analytics) return;
     if (!online_->analytics->Flush(std::chrono::minutes(1)))
         mj::Log("analytics: its worker is still busy after a minute; the trace may differ");
+}
+
+void Session::LeaveNow(int status) {
+    // Every save is committed (and synced) as it is made, and a flock goes
+    // with the process: what is left to finish is the analytics worker's
+    // queue and buffered output. The rest (components, the GL driver's
+    // threads and memory, the sound device, SQLite's closing checkpoint,
+    // which the next open redoes from the WAL) the system takes back at once.
+    if (online_ && online_->analytics && !online_->analytics->Flush(std::chrono::seconds(5)))
+        mj::Log("analytics: its worker is still busy at exit; its last events may be lost");
+    if (trace_) trace_->Flush();
+    runLog_.reset();
+    mj::MarkStartup("leaving");
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void Session::OpenTrace() {
@@ -226,16 +246,20 @@ void Session::OpenServices() {
     // second copy never empties the first one's log.
     if (!options_.headless)
         runLog_ = std::make_unique<RunLog>(dataDir_ / "mojitoss.log", options_.verbose);
-    store_ = mj::PreferenceStore::Open(dataDir_ / "prefs.sqlite3");
-    online_ = MakeOnlineServices(dataDir_, true);
-    online_->RegisterWith(*engine_);
-    if (store_) {
-        engine_->SetService<mj::PreferenceStore>(store_.get());
-        if (trace_)
-            store_->SetWriteListener([this](std::string_view key, const mj::PrefValue& v) {
-                trace_->Event("prefs", {{"key", std::string(key)}, {"value", PrefValueJson(v)}});
-            });
-    }
+    // The saves and the local services: SQLite files, which a first start
+    // creates and syncs. Like the sound device below, a windowed run opens
+    // them beside the window's creation and takes them before the first
+    // scene is built; nothing reads or writes them before that.
+    auto openSaves = [dir = dataDir_] {
+        Saves saves;
+        saves.store = mj::PreferenceStore::Open(dir / "prefs.sqlite3");
+        saves.online = MakeOnlineServices(dir, true);
+        return saves;
+    };
+    if (options_.headless)
+        InstallSaves(openSaves());
+    else
+        savesOpening_ = mj::RunAside(openSaves);
 
     // Sound. Opening a device (and finding there is none) takes a while; a
     // windowed run does it beside the window's creation and takes the
@@ -272,6 +296,23 @@ void Session::OpenServices() {
     CS_GameManager::StateObserver() = [this](const std::string& s) {
         if (trace_) trace_->Event("state", {{"to", s}});
     };
+}
+
+Session::Saves::Saves() = default;
+Session::Saves::~Saves() = default;
+Session::Saves::Saves(Saves&&) noexcept = default;
+Session::Saves& Session::Saves::operator=(Saves&&) noexcept = default;
+
+void Session::InstallSaves(Saves saves) {
+    store_ = std::move(saves.store);
+    online_ = std::move(saves.online);
+    online_->RegisterWith(*engine_);
+    if (!store_) return;
+    engine_->SetService<mj::PreferenceStore>(store_.get());
+    if (trace_)
+        store_->SetWriteListener([this](std::string_view key, const mj::PrefValue& v) {
+            trace_->Event("prefs", {{"key", std::string(key)}, {"value", PrefValueJson(v)}});
+        });
 }
 
 void Session::InstallAudio(std::unique_ptr<mj::AudioBackend> backend) {
@@ -372,10 +413,12 @@ void Session::Boot() {
         trace_->Event("start", start);
     }
     engine_->LoadSceneNow(FIRST_SCENE);
+    mj::MarkStartup("load scene made");
     SettleWorkers();
     // Frame 0 is the load scene's own frame: it hands over to the play scene,
     // which shows its first frame as frame 1. It takes no time.
     engine_->RunFrame(0.0);
+    mj::MarkStartup("play scene made");
     WriteGuiDumps(0);
 }
 

@@ -68,6 +68,10 @@ class Session {
     // browser's animation frames, which also stop while the page is
     // hidden), so the loop neither paces itself nor waits while hidden.
     void LetHostPace() { hostPaces_ = true; }
+    // Before RunWindowed: once the last frame is done and everything that
+    // must outlast the run is on disk, the process ends there, skipping the
+    // teardown of the scene, the driver and the libraries (see LeaveNow).
+    void LeaveWhenDone() { leaveWhenDone_ = true; }
     // The window (or page) went out of sight: sound pauses and no game time
     // passes until ComeBack. A host that stops its own frames calls these.
     void GoToBackground();
@@ -98,7 +102,18 @@ class Session {
     void NoteRecordFailure();
     int Finish();
     void SettleWorkers();
+    [[noreturn]] void LeaveNow(int status);
     void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
+    struct Saves {
+        // Out of line: the members' types are complete in session.cpp only.
+        Saves();
+        ~Saves();
+        Saves(Saves&&) noexcept;
+        Saves& operator=(Saves&&) noexcept;
+        std::unique_ptr<mj::PreferenceStore> store;
+        std::unique_ptr<struct OnlineServices> online;
+    };
+    void InstallSaves(Saves saves);
     void DrawGui();
     CS_Menu* FindMenu();
     void ReadWindowEvent(const SDL_Event& ev);
@@ -125,6 +140,7 @@ class Session {
     std::unique_ptr<mj::AudioBackend> audio_;
     mj::Aside<std::unique_ptr<mj::AudioBackend>> audioOpening_;
     std::unique_ptr<struct OnlineServices> online_;
+    mj::Aside<Saves> savesOpening_;
     std::unique_ptr<mj::PhysicsWorld> physics_;
     std::unique_ptr<mj::TouchInput> input_;
     std::unique_ptr<mj::TouchScript> script_;
@@ -161,5 +177,6 @@ class Session {
     std::unique_ptr<WindowLoop> loop_;
     bool startApplied_ = false;
     bool hostPaces_ = false;
+    bool leaveWhenDone_ = false;
     long frame_ = 0;
 };

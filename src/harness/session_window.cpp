@@ -14,6 +14,7 @@
 #include "harness/window_placement.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/log.h"
+#include "platform/core/startup_marks.h"
 #include "platform/gui/gui.h"
 #include "platform/input/touch_input.h"
 #include "platform/physics/physics_world.h"
@@ -124,7 +125,9 @@ bool Session::OpenWindow() {
         std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
         return false;
     }
+    mj::MarkStartup("GL context");
     auto renderer = mj::Renderer::Create(*window_);
+    mj::MarkStartup("renderer");
     if (!renderer) return false;
     renderer->SetSceneScale(mj::SceneScale{options_.sceneScale});
     renderer_ = std::make_unique<mj::RedrawGate>(std::move(renderer));
@@ -158,13 +161,20 @@ bool Session::OpenWindow() {
         WriteScreenshots(frame_);
         // An undrawn frame looks like the one on the screen: no swap either.
         if (renderer_->Drawn()) window_->SwapBuffers();
+        // The load scene's frame, the title's first, and one more.
+        if (frame_ < 3 && mj::StartupMarksOn())
+            mj::MarkStartup("frame " + std::to_string(frame_) + " presented");
         if ((exitAfterFirst || loop.runSeconds > 0) && !loop.announced) {
             std::fprintf(stderr, "first frame presented\n");
             loop.announced = true;
             if (exitAfterFirst) loop.quit = true;
         }
     };
+    if (savesOpening_.Valid()) InstallSaves(savesOpening_.Get());
     if (audioOpening_.Valid()) InstallAudio(audioOpening_.Get());
+    // What they said while opening (a store moved aside, no sound), before the boot's lines.
+    mj::DrainWorkerLog();
+    mj::MarkStartup("saves and sound device");
     Boot();
     loop.last = SDL_GetPerformanceCounter();
     loop.freq = double(SDL_GetPerformanceFrequency());
@@ -330,6 +340,7 @@ void Session::CloseWindow() {
         engine_->Stages().present = nullptr;
         engine_->Stages().guiEnd = loop_->guiEnd;
     }
+    mj::MarkStartup("teardown");
     engine_.reset();
     renderer_.reset();
     window_.reset();
@@ -340,6 +351,10 @@ void Session::CloseWindow() {
 int Session::RunWindowed() {
     if (!OpenWindow()) return 1;
     while (WindowFrame()) {
+    }
+    if (leaveWhenDone_) {
+        KeepWindowPlacement();
+        LeaveNow(Finish());
     }
     CloseWindow();
     return Finish();

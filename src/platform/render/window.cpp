@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/startup_marks.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 
@@ -62,6 +63,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
+        MarkStartup("window");
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) {
             w->gles_ = request.profile == SDL_GL_CONTEXT_PROFILE_ES;
