@@ -106,6 +106,7 @@ var Module = (function () {
     });
   }
 
+  var started = false;
   var module = {
     canvas: canvas,
     arguments: args,
@@ -126,7 +127,16 @@ var Module = (function () {
     persist: persist,
     audioContexts: audioContexts,
     persisted: persisted,
+    // What the game's last frame drew: each picture with its rectangle in
+    // canvas pixels, as the native --gui-dump writes it; null before the
+    // game runs and after it.
+    guiDrawList: function () {
+      if (!started) return null;
+      var text = UTF8ToString(Module._mojitoss_gui_draw_list());
+      return text ? JSON.parse(text) : null;
+    },
     onRuntimeInitialized: function () {
+      started = true;
       var loading = document.getElementById("loading");
       if (loading) loading.remove();
       fit();

@@ -7,6 +7,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <string>
+
 namespace {
 
 // The one session the page runs; the browser calls back into it.
@@ -38,6 +40,14 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 }
 
 }  // namespace
+
+// What the last frame drew, as --gui-dump writes it, for the page (and the
+// tests that ask it what is on the screen); empty once the run is over.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mojitoss_gui_draw_list() {
+    static std::string kept;
+    kept = gSession ? gSession->GuiDrawListJson() : std::string();
+    return kept.c_str();
+}
 
 int RunInHost(std::unique_ptr<Session> session) {
     session->LetHostPace();

@@ -379,11 +379,15 @@ void Session::ReadInput() {
     }
 }
 
+std::string Session::GuiDrawListJson() const {
+    return gui_ ? gui_->DrawListJson() : "[]";
+}
+
 void Session::WriteGuiDumps(long frame) {
     for (auto& d : options_.guiDumps) {
         if (d.frame != frame) continue;
         std::ofstream out(d.file, std::ios::binary | std::ios::trunc);
-        out << gui_->DrawListJson() << "\n";
+        out << GuiDrawListJson() << "\n";
         // Closing writes what is still buffered; only then has the dump been written.
         out.close();
         if (out.fail())

@@ -51,6 +51,8 @@ class Session {
     void QueueInput(std::function<void(mj::TouchInput&)> feed) {
         pendingInput_.push_back(std::move(feed));
     }
+    // The GUI's draw list of the last frame, as --gui-dump writes it.
+    std::string GuiDrawListJson() const;
     void FlushTrace() {
         if (trace_) trace_->Flush();
     }

@@ -22,15 +22,29 @@ export function serve(folder) {
 }
 
 // `profile`: a user data folder, kept between launches; a fresh one when
-// omitted.
-export async function launch(profile) {
+// omitted. `extra`: more command-line switches for Chromium.
+export async function launch(profile, extra = []) {
   return puppeteer.launch({
     userDataDir: profile,
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
-           "--enable-unsafe-swiftshader"],
+           "--enable-unsafe-swiftshader", ...extra],
   });
+}
+
+// Waits until the game's last frame drew a picture whose path matches
+// `picture` (or `limit` ms pass: a hung page) and resolves to that frame's
+// draw list, or null.
+export async function waitForDrawn(page, picture, limit = 600000) {
+  const until = Date.now() + limit;
+  while (Date.now() < until) {
+    const list = await page.evaluate(() => (window.Module && Module._mojitoss_gui_draw_list
+                                            ? Module.guiDrawList() : null));
+    if (list && list.some((item) => picture.test(item.picture))) return list;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return null;
 }
 
 // Opens `address` in a new page of `browser` with the given viewport and
