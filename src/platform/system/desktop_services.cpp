@@ -2,23 +2,14 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "platform/core/log.h"
-#include "platform/system/locale_language.h"
+#include "platform/system/preferred_language.h"
 #include "platform/system/web_address.h"
 
 namespace mj {
 
 bool DesktopServices::SystemLanguageIsJapanese() {
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        bool known = locales[0].language != nullptr;
-        bool japanese = known && LocaleIsJapanese(locales[0].language);
-        SDL_free(locales);
-        if (known) return japanese;
-    }
-    return EnvironmentLanguageIsJapanese(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                         std::getenv("LANG"));
+    return PreferredLanguageIsJapanese();
 }
 
 void DesktopServices::SetKeepAwake(bool keepAwake) {

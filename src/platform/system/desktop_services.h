@@ -1,8 +1,8 @@
 #pragma once
-// The services of a desktop session, through SDL and the environment. The
-// language is the first of the user's preferred locales, or the LC_ALL /
-// LC_MESSAGES / LANG environment when SDL reports none. Pages open in the
-// user's browser (SDL_OpenURL), http and https only.
+// The services of a windowed session, through SDL and the system around it
+// (a desktop, or the page in a browser). The language is the system's
+// preferred one (preferred_language.h). Pages open in the user's browser
+// (SDL_OpenURL), http and https only.
 #include "platform/system/app_services.h"
 
 namespace mj {
