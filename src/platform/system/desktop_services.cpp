@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/system/preferred_language.h"
+#include "platform/system/show_web_page.h"
 #include "platform/system/web_address.h"
 
 namespace mj {
@@ -26,9 +27,8 @@ void DesktopServices::SetRunInBackground(bool run) {
 
 void DesktopServices::OpenUrl(const std::string& url) {
     if (!AcceptWebAddress(url)) return;
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log(std::string("open url failed: ") + SDL_GetError());
-    }
+    std::string error;
+    if (!ShowWebPage(url, error)) Log("open url failed: " + error);
 }
 
 }  // namespace mj

@@ -1,8 +1,8 @@
 #pragma once
 // The services of a windowed session, through SDL and the system around it
 // (a desktop, or the page in a browser). The language is the system's
-// preferred one (preferred_language.h). Pages open in the user's browser
-// (SDL_OpenURL), http and https only.
+// preferred one (preferred_language.h). Web pages, http and https only, open
+// in the user's browser, or in a new tab of the page's (show_web_page.h).
 #include "platform/system/app_services.h"
 
 namespace mj {

@@ -12,12 +12,13 @@ bool PreferredLanguageIsJapanese() {
     // A language tag is short; a longer one is cut, and only its first
     // subtag is read.
     char language[64] = {};
-    EM_ASM(
-        {
-            var language = typeof navigator !== "undefined" && navigator.language;
-            stringToUTF8(typeof language === "string" ? language : "", $0, $1);
-        },
-        language, sizeof language);
+    // The block is JavaScript, which the formatter would break.
+    // clang-format off
+    EM_ASM({
+        var language = typeof navigator !== "undefined" && navigator.language;
+        stringToUTF8(typeof language === "string" ? language : "", $0, $1);
+    }, language, sizeof language);
+    // clang-format on
     return LocaleIsJapanese(language);
 }
 
