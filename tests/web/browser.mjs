@@ -68,3 +68,16 @@ export async function runPage(browser, address, viewport, limit = 600000) {
   const trace = lines.filter((l) => l.startsWith("TRACE {")).map((l) => JSON.parse(l.slice(6)));
   return { page, lines, trace, finished };
 }
+
+// Waits until the console lines of a page run with trace=console hold the
+// line of frame `n` (or `limit` ms pass: a hung page); resolves to whether
+// they do.
+export async function waitForFrame(lines, n, limit = 600000) {
+  const frame = () => {
+    const last = lines.filter((l) => l.startsWith('TRACE {"frame"')).pop();
+    return last ? JSON.parse(last.slice(6)).frame : 0;
+  };
+  const until = Date.now() + limit;
+  while (frame() < n && Date.now() < until) await new Promise((resolve) => setTimeout(resolve, 100));
+  return frame() >= n;
+}

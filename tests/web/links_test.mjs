@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch } from "./browser.mjs";
+import { serve, launch, waitForFrame } from "./browser.mjs";
 
 const [folder, native] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -51,17 +51,13 @@ try {
   game.on("console", (m) => lines.push(m.text()));
   await game.setViewport({ width: 640, height: 960, deviceScaleFactor: 1 });
   await game.goto(address);
-  const frame = () => {
-    const last = lines.filter((l) => l.startsWith('TRACE {"frame"')).pop();
-    return last ? JSON.parse(last.slice(6)).frame : 0;
-  };
   // What Chromium itself says of a tab's opener.
   const cdp = await browser.target().createCDPSession();
   const infoOf = async (tab) => (await cdp.send("Target.getTargets")).targetInfos
     .find((i) => i.targetId === tab._targetId);
   const tabs = [];
   for (const tap of taps) {
-    for (let i = 0; i < 3000 && frame() < tap.frame; ++i) await sleep(100);
+    await waitForFrame(lines, tap.frame);
     const opened = browser.waitForTarget((t) => t.type() === "page" && t.url() !== "about:blank" &&
                                                !t.url().startsWith(server.base), { timeout: 60000 })
       .catch(() => null);
