@@ -75,9 +75,43 @@ var Module = (function () {
     FS.mkdirTree(SAVES);
     FS.mount(IDBFS, {}, SAVES);
     addRunDependency("saves");
-    FS.syncfs(true, function (err) {
-      if (err) console.log("page: cannot read the saves from IndexedDB: " + err + "; the game starts without them");
-      removeRunDependency("saves");
+    holdSaves(function () {
+      FS.syncfs(true, function (err) {
+        if (err) console.log("page: cannot read the saves from IndexedDB: " + err + "; the game starts without them");
+        removeRunDependency("saves");
+      });
+    });
+  }
+  // Each tab holds its own copy of the saves and writes it back whole, so
+  // two tabs of the game would each overwrite what the other stored. As a
+  // second copy of the desktop game ends, a second tab waits, saying why,
+  // until the first is closed (the browser lets go of the lock then) or its
+  // run is over and written.
+  var releaseSaves = function () {};
+  function held() {
+    return new Promise(function (resolve) { releaseSaves = resolve; });
+  }
+  function holdSaves(start) {
+    if (!navigator.locks) {
+      console.log("page: this browser cannot tell tabs of the game apart; a second tab would overwrite this one's saves");
+      start();
+      return;
+    }
+    var waiting = null;
+    navigator.locks.request("mojitoss-saves", { ifAvailable: true }, function (lock) {
+      if (lock) {
+        start();
+        return held();
+      }
+      console.log("page: the game is open in another tab; this one starts when that one is closed");
+      waiting = document.getElementById("elsewhere");
+      if (waiting) waiting.hidden = false;
+      return navigator.locks.request("mojitoss-saves", function () {
+        if (waiting) waiting.hidden = true;
+        console.log("page: the other tab is closed; the game starts");
+        start();
+        return held();
+      });
     });
   }
   function persist() {
@@ -145,6 +179,7 @@ var Module = (function () {
     // write is in IndexedDB.
     onRunEnd: function () {
       persisted().then(function () {
+        releaseSaves();
         if (traceToConsole) console.log("TRACE-END");
       });
     },
