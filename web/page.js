@@ -64,6 +64,33 @@ var Module = (function () {
     window.addEventListener(type, resumeSound, true);
   });
 
+  // The screen stays on while the game asks for it: a wake lock, taken
+  // again whenever the page comes back into sight (a hidden page loses it).
+  var awake = { wanted: false, lock: null, asking: false };
+  function takeWakeLock() {
+    if (!awake.wanted || awake.lock || awake.asking || document.visibilityState !== "visible") return;
+    awake.asking = true;
+    navigator.wakeLock.request("screen").then(function (lock) {
+      awake.asking = false;
+      awake.lock = lock;
+      lock.addEventListener("release", function () { awake.lock = null; });
+      if (!awake.wanted) lock.release();
+    }, function (e) {
+      awake.asking = false;
+      console.log("page: the browser does not keep the screen on: " + e.message);
+    });
+  }
+  function keepScreenAwake(on) {
+    if (!navigator.wakeLock) {
+      if (on) console.log("page: this browser cannot keep the screen on");
+      return;
+    }
+    awake.wanted = on;
+    if (on) takeWakeLock();
+    else if (awake.lock) awake.lock.release();
+  }
+  document.addEventListener("visibilitychange", takeWakeLock);
+
   // The game's data folder (~/.local/share/mojitoss) lives in IndexedDB: it
   // is read in before the game starts and written back after each durable
   // write. Writes that come while a copy runs are taken by one more copy.
@@ -161,6 +188,7 @@ var Module = (function () {
     persist: persist,
     audioContexts: audioContexts,
     persisted: persisted,
+    keepScreenAwake: keepScreenAwake,
     // What the game's last frame drew: each picture with its rectangle in
     // canvas pixels, as the native --gui-dump writes it; null before the
     // game runs and after it.

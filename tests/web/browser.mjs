@@ -5,6 +5,17 @@
 import { spawn } from "node:child_process";
 import puppeteer from "puppeteer-core";
 
+// A test's checks: each says ok or FAIL with what it checked; failed()
+// tells whether any failed, for the exit code.
+let failures = 0;
+export function check(ok, what) {
+  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
+  if (!ok) ++failures;
+}
+export function failed() {
+  return failures > 0;
+}
+
 // Starts the server on a free port; resolves to its base address.
 export function serve(folder) {
   return new Promise((resolve, reject) => {

@@ -2,14 +2,9 @@
 // fresh profile whose navigator.language starts with "ja" shows the title
 // in Japanese, any other in English, whatever navigator.languages (the
 // list sent to web sites) says.
-import { serve, launch, waitForDrawn } from "./browser.mjs";
+import { serve, launch, waitForDrawn, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const cases = [
   { what: "an English browser", args: [], language: null, title: "GUI/e/title_root" },
   { what: "a Japanese browser", args: ["--accept-lang=ja-JP"], language: null, title: "GUI/j/title_root" },
@@ -46,4 +41,4 @@ try {
 } finally {
   server.stop();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

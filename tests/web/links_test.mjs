@@ -7,15 +7,10 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, waitForFrame } from "./browser.mjs";
+import { serve, launch, waitForFrame, check, failed } from "./browser.mjs";
 
 const [folder, native] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The taps, as the native game takes them (frame, logical x and y: at 640 x
@@ -83,11 +78,11 @@ try {
   const trace = traced();
   check(JSON.stringify(opens(trace)) === JSON.stringify(expected), "the trace logs each address it opened");
   check(game.url() === address, `the game's tab stays on the game (${game.url()})`);
-  if (failed) console.log(trace.filter((l) => l.event === "log").map((l) => l.text).join("\n"));
-  if (failed) console.log(lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
+  if (failed()) console.log(trace.filter((l) => l.event === "log").map((l) => l.text).join("\n"));
+  if (failed()) console.log(lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
 } finally {
   await browser.close();
   server.stop();
   rmSync(work, { recursive: true, force: true });
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

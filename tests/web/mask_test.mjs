@@ -5,14 +5,9 @@
 // them is not the mask.
 import { readFileSync } from "node:fs";
 import { join, dirname } from "node:path";
-import { serve, launch, waitForDrawn, waitForFrame } from "./browser.mjs";
+import { serve, launch, waitForDrawn, waitForFrame, check, failed } from "./browser.mjs";
 
 const [folder, native] = process.argv.slice(2);
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 // The mask picture as the game's content has it.
 const maskPng = readFileSync(join(dirname(native), "content", "GUI", "common", "Mask.png")).toString("base64");
 // A screen colour counts as the mask's when each channel lies within the
@@ -97,4 +92,4 @@ try {
   await browser.close();
   server.stop();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

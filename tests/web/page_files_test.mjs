@@ -3,16 +3,11 @@
 // weigh at most 12 MiB together. The manifest parses and says what a home
 // screen needs, and every icon it and the page's links name is a picture
 // of the size they give.
-import { serve, launch, runPage } from "./browser.mjs";
+import { serve, launch, runPage, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
 const FRAMES = 600;
 const LIMIT = 12 * 1024 * 1024;
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const server = await serve(folder);
 const browser = await launch();
 try {
@@ -108,9 +103,9 @@ try {
     check(l && l.got.status === 200 && l.got.size === l.sizes,
           `the page's ${rel} is a picture of its size (${l && `${l.got.href} ${l.got.status} ${l.got.size} ${l.sizes}`})`);
   }
-  if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-20).join("\n"));
+  if (failed()) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-20).join("\n"));
 } finally {
   await browser.close();
   server.stop();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

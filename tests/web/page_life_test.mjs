@@ -1,16 +1,11 @@
 // The page's life around the game: sound starts at the first gesture, a
 // hidden page stops the frames and a shown one goes on from the same moment,
 // and a resized or turned viewport re-backs the canvas at its pixel ratio.
-import { serve, launch, runPage } from "./browser.mjs";
+import { serve, launch, runPage, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
 const server = await serve(folder);
 const browser = await launch();
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 try {
   // An endless run: the page never ends it, so the wait is for the title.
@@ -48,9 +43,9 @@ try {
   await pause(1000);
   const size = await page.evaluate(() => [canvas.width, canvas.height]);
   check(size[0] === 1920 && size[1] === 1280, `the canvas is backed at 1920x1280 (${size})`);
-  if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-40).join("\n"));
+  if (failed()) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-40).join("\n"));
 } finally {
   await browser.close();
   server.stop();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

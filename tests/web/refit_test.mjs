@@ -7,14 +7,9 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { serve, launch, waitForDrawn } from "./browser.mjs";
+import { serve, launch, waitForDrawn, check, failed } from "./browser.mjs";
 
 const [folder, native] = process.argv.slice(2);
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const phone = { isMobile: true, hasTouch: true };
 // From a phone held upright: turned, turned back, then other shapes (an
@@ -70,10 +65,10 @@ try {
     check(list === nativeList[size], `  and the title is drawn as natively at ${size} (mask ${masks})`);
     if (list !== nativeList[size]) console.log(`  web:    ${list}\n  native: ${nativeList[size]}`);
   }
-  if (failed) console.log(lines.slice(-20).join("\n"));
+  if (failed()) console.log(lines.slice(-20).join("\n"));
 } finally {
   await browser.close();
   server.stop();
   rmSync(work, { recursive: true, force: true });
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

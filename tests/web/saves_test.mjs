@@ -4,14 +4,9 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { serve, launch, runPage } from "./browser.mjs";
+import { serve, launch, runPage, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const profile = mkdtempSync(join(tmpdir(), "mojitoss-web-profile-"));
 const server = await serve(folder);
 const address = `${server.base}index.html?frames=30&dt=0.016666666666666666&trace=console`;
@@ -33,10 +28,10 @@ try {
   const third = await runPage(browser, address, viewport);
   check(runCounts(third).join() === "runCount:3",
         `a new browser on the profile logs runCount:3 (${runCounts(third)})`);
-  if (failed) console.log(third.lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
+  if (failed()) console.log(third.lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
   await browser.close();
 } finally {
   server.stop();
   rmSync(profile, { recursive: true, force: true });
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

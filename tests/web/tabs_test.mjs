@@ -5,14 +5,9 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { serve, launch, waitForFrame } from "./browser.mjs";
+import { serve, launch, waitForFrame, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const WAITING = "page: the game is open in another tab; this one starts when that one is closed";
 const profile = mkdtempSync(join(tmpdir(), "mojitoss-web-tabs-"));
 const server = await serve(folder);
@@ -55,10 +50,10 @@ try {
   const third = await open();
   await waitForFrame(third.lines, 30);
   check(runCounts(third).join() === "runCount:3", `a new browser on the profile counts 3 (${runCounts(third)})`);
-  if (failed) console.log(second.lines.filter((l) => !l.startsWith("TRACE ")).slice(-20).join("\n"));
+  if (failed()) console.log(second.lines.filter((l) => !l.startsWith("TRACE ")).slice(-20).join("\n"));
 } finally {
   await browser.close();
   server.stop();
   rmSync(profile, { recursive: true, force: true });
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

@@ -1,17 +1,12 @@
 // The browser build boots to the title: a counted run at the native default
 // screen (640 x 960 at pixel ratio 1) reaches title_root, writes every frame
 // line, and ends with TRACE-END.
-import { serve, launch, runPage } from "./browser.mjs";
+import { serve, launch, runPage, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
 const FRAMES = 120;
 const server = await serve(folder);
 const browser = await launch();
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 try {
   const run = await runPage(browser,
     `${server.base}index.html?seed=1&dt=0.016666666666666666&frames=${FRAMES}&trace=console`,
@@ -23,9 +18,9 @@ try {
   const start = run.trace.find((l) => l.event === "start");
   check(start && start.screen === "640x960", `the start line's screen is 640x960 (${start && start.screen})`);
   check(frames.some((l) => l.state === "title_root"), "the game reaches title_root");
-  if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-40).join("\n"));
+  if (failed()) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-40).join("\n"));
 } finally {
   await browser.close();
   server.stop();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

@@ -2,14 +2,9 @@
 // 3 with touch, the canvas is backed at 1080 x 1920 device pixels, and taps on
 // START and then on the next screen's first button move the game from
 // title_root to select_type and on.
-import { serve, launch } from "./browser.mjs";
+import { serve, launch, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 // Where the buttons are, in CSS pixels of this viewport: the 640 x 960
 // screen fitted to its width (scale 0.5625) and centred in its height.
 const START = { x: 180, y: 253 };
@@ -48,9 +43,9 @@ try {
   await page.touchscreen.tap(FIRST_CHOICE.x, FIRST_CHOICE.y);
   for (let i = 0; i < 3000 && state() === "select_type"; ++i) await sleep(200);
   check(state() !== "select_type" && state() !== null, `a tap on the first choice moves on (${state()})`);
-  if (failed) console.log(lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
+  if (failed()) console.log(lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
 } finally {
   await browser.close();
   server.stop();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

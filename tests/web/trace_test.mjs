@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, copyFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, runPage } from "./browser.mjs";
+import { serve, launch, runPage, check, failed } from "./browser.mjs";
 
 const [folder, native] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -14,11 +14,6 @@ const FRAMES = 600;
 const DT = "0.016666666666666666";
 const OPTIONS = { seed: "1", dt: DT, frames: String(FRAMES), start: "0:0:0" };
 
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 
 // The native run, headless, on a fresh data folder.
 const work = mkdtempSync(join(tmpdir(), "mojitoss-web-trace-"));
@@ -59,10 +54,10 @@ try {
   let same = 0;
   for (let i = 0; i < Math.min(webLines.length, nativeLines.length); ++i) if (webLines[i] === nativeLines[i]) ++same;
   console.log(`note: ${same} of ${nativeLines.length} native lines byte-identical in the browser (${webLines.length} lines)`);
-  if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
+  if (failed()) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
 } finally {
   await browser.close();
   server.stop();
   rmSync(work, { recursive: true, force: true });
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);

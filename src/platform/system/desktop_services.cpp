@@ -1,8 +1,7 @@
 #include "platform/system/desktop_services.h"
 
-#include <SDL.h>
-
 #include "platform/core/log.h"
+#include "platform/system/keep_screen_awake.h"
 #include "platform/system/preferred_language.h"
 #include "platform/system/show_web_page.h"
 #include "platform/system/web_address.h"
@@ -14,11 +13,7 @@ bool DesktopServices::SystemLanguageIsJapanese() {
 }
 
 void DesktopServices::SetKeepAwake(bool keepAwake) {
-    if (keepAwake) {
-        SDL_DisableScreenSaver();
-    } else {
-        SDL_EnableScreenSaver();
-    }
+    KeepScreenAwake(keepAwake);
 }
 
 void DesktopServices::SetRunInBackground(bool run) {
