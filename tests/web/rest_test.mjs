@@ -4,15 +4,10 @@
 import { copyFileSync } from "node:fs";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, runPage } from "./browser.mjs";
+import { serve, launch, runPage, check, failed } from "./browser.mjs";
 
 const folder = process.argv[2];
 const here = dirname(fileURLToPath(import.meta.url));
-let failed = false;
-function check(ok, what) {
-  console.log(`${ok ? "ok" : "FAIL"}: ${what}`);
-  if (!ok) failed = true;
-}
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 copyFileSync(join(here, "menu.txt"), join(folder, "menu.txt"));
@@ -38,9 +33,9 @@ try {
   // A blank canvas packs into a few hundred bytes; the menu into thousands.
   check(first.length > 5000, `the canvas shows a picture (${first.length} bytes)`);
   check(first.equals(second), "the picture stays as it was");
-  if (failed) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
+  if (failed()) console.log(run.lines.filter((l) => !l.startsWith("TRACE ")).slice(-30).join("\n"));
 } finally {
   await browser.close();
   server.stop();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);
