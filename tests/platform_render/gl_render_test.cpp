@@ -8,9 +8,11 @@
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/draw_census.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/picture_atlas.h"
@@ -185,20 +187,28 @@ TEST_P(GlRenderTest, MinifiedTextureShowsTheAverageOfItsTexels) {
     }
 }
 
-// The built program is kept on disk and taken from there by the next
-// renderer; a damaged file is built over. Each renderer must draw alike.
-TEST_P(GlRenderTest, ProgramIsKeptForTheNextStartAndADamagedOneIsRebuilt) {
+// The built programs (surfaces and pictures) are kept on disk and taken
+// from there by the next renderer; damaged files are built over. Each
+// renderer must draw alike.
+TEST_P(GlRenderTest, ProgramsAreKeptForTheNextStartAndDamagedOnesAreRebuilt) {
     if (!ProgramCache::Supported()) GTEST_SKIP() << "this GL hands out no program binaries";
     const auto dir = std::filesystem::path(file).replace_extension(".programs");
     std::filesystem::remove_all(dir);
-    auto drawsYellow = [&](const char* which) {
+    // A lit wall in the right half, ambient light only.
+    const CameraParams camera = Camera({W / 2.0f, 0, W / 2.0f, H});
+    const Material wall;
+    const glm::mat4 wallAt = glm::translate(glm::mat4(1.0f), {0, 0, 5});
+    auto drawsAlike = [&](const char* which) {
+        renderer->SetLight({{0, 0, 1}, {1, 1, 1}, 0.0f, {0.25f, 0.5f, 1.0f}});
         renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawMesh(MakeQuad(100, 100), wallAt, std::span(&wall, 1), camera);
         renderer->DrawPicture(nullptr, {10, 10, 20, 20}, std::nullopt, {1, 1, 0, 1});
         renderer->EndFrame();
         const Shot shot = Take();
         window->SwapBuffers();
-        EXPECT_TRUE(Near(shot.At(20, 20), {255, 255, 0})) << which;
-        EXPECT_TRUE(Near(shot.At(50, 50), {0, 0, 0})) << which;
+        EXPECT_TRUE(Near(shot.At(20, 20), {255, 255, 0})) << which << ": the picture";
+        EXPECT_TRUE(Near(shot.At(W * 3 / 4, H / 2), {64, 128, 255})) << which << ": the wall";
+        EXPECT_TRUE(Near(shot.At(W / 4, H - 10), {0, 0, 0})) << which << ": the clear";
     };
     auto stored = [&] {
         std::vector<std::filesystem::path> files;
@@ -209,32 +219,37 @@ TEST_P(GlRenderTest, ProgramIsKeptForTheNextStartAndADamagedOneIsRebuilt) {
 
     renderer = Renderer::Create(*window, dir);
     ASSERT_TRUE(renderer);
-    drawsYellow("built from source");
-    ASSERT_EQ(stored().size(), 1u);
-    const auto binary = stored()[0];
-    std::filesystem::last_write_time(binary, longAgo);
+    drawsAlike("built from source");
+    const auto binaries = stored();
+    ASSERT_EQ(binaries.size(), 2u) << "one file per program";
+    for (const auto& binary : binaries) std::filesystem::last_write_time(binary, longAgo);
 
     renderer = Renderer::Create(*window, dir);
     ASSERT_TRUE(renderer);
-    drawsYellow("taken from the file");
-    EXPECT_EQ(std::filesystem::last_write_time(binary), longAgo) << "the file was written again";
+    drawsAlike("taken from the files");
+    for (const auto& binary : binaries)
+        EXPECT_EQ(std::filesystem::last_write_time(binary), longAgo) << binary << " written again";
 
-    // Its framing intact, so the driver itself has to refuse the binary.
-    std::string bytes;
-    {
-        std::ifstream in(binary, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    // Their framing intact, so the driver itself has to refuse the binaries.
+    for (const auto& binary : binaries) {
+        std::string bytes;
+        {
+            std::ifstream in(binary, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GT(bytes.size(), 12u);
+        std::fill(bytes.begin() + 12, bytes.end(), 'x');
+        std::ofstream(binary, std::ios::binary | std::ios::trunc) << bytes;
+        std::filesystem::last_write_time(binary, longAgo);
     }
-    ASSERT_GT(bytes.size(), 12u);
-    std::fill(bytes.begin() + 12, bytes.end(), 'x');
-    std::ofstream(binary, std::ios::binary | std::ios::trunc) << bytes;
-    std::filesystem::last_write_time(binary, longAgo);
     renderer = Renderer::Create(*window, dir);
     ASSERT_TRUE(renderer);
-    drawsYellow("built over a damaged file");
-    EXPECT_NE(std::filesystem::last_write_time(binary), longAgo);
-    EXPECT_GT(std::filesystem::file_size(binary), 100u);
-    EXPECT_EQ(stored().size(), 1u);
+    drawsAlike("built over damaged files");
+    for (const auto& binary : binaries) {
+        EXPECT_NE(std::filesystem::last_write_time(binary), longAgo) << binary;
+        EXPECT_GT(std::filesystem::file_size(binary), 100u) << binary;
+    }
+    EXPECT_EQ(stored().size(), 2u);
     std::filesystem::remove_all(dir);
 }
 
@@ -417,6 +432,103 @@ TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
     EXPECT_EQ(atlas.PageCount(), 0u);
 }
 
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* was = std::getenv(name)) was_ = was;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (was_)
+            setenv(name_, was_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> was_;
+};
+
+std::vector<std::string> CensusLines(const std::vector<std::string>& log) {
+    std::vector<std::string> lines;
+    for (const auto& line : log)
+        if (line.rfind("draw census: ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// The asked-for frame is counted draw by draw: the clear, each surface and
+// each picture with what it wrote, then a summary per pass; other frames
+// say nothing.
+TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
+    const ScopedEnv census("MOJITOSS_DRAW_CENSUS", "1");
+    renderer = Renderer::Create(*window, {});
+    ASSERT_TRUE(renderer);
+    std::vector<std::string> log;
+    const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+    auto picture = std::make_shared<Picture>(Solid(10, 10, {255, 0, 0}));
+    picture->SetPath("GUI/test/red");
+    Material wall;
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer->BeginFrame({0, 0, 0, 1});
+        // The right half of the window, and a picture half over it.
+        renderer->DrawMesh(MakeQuad(100, 100), glm::translate(glm::mat4(1.0f), {0, 0, 5}),
+                           std::span(&wall, 1), Camera({W / 2.0f, 0, W / 2.0f, H}));
+        renderer->DrawPicture(picture, {30, 10, 20, 30}, std::nullopt, {1, 1, 1, 1});
+        renderer->EndFrame();
+        window->SwapBuffers();
+        if (frame == 0) {
+            EXPECT_TRUE(CensusLines(log).empty()) << "frame 0 is not the one asked";
+        }
+    }
+    RemoveLogSink(sink);
+    const auto lines = CensusLines(log);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("clear colour and depth opaque texture 0x0 on screen 80x120 pixels 9600"));
+    EXPECT_TRUE(has("pictures GUI/test/red blended texture 10x10 on screen 20x30"));
+    EXPECT_TRUE(has("pictures: 1 draws"));
+    EXPECT_TRUE(has("window 80x120, 3D scene 80x120"));
+    if (!GetParam()) {  // only desktop GL counts samples
+        EXPECT_TRUE(has("scene (made in code)#0 opaque texture 0x0 pixels 4800")) << lines.size();
+        EXPECT_TRUE(has("on screen 20x30 pixels 600"));
+        EXPECT_TRUE(has("scene: 1 draws, 4800 pixels (0.50 windows), blended 0"));
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find(" clear ") != l.npos; }),
+              1)
+        << "one frame only";
+}
+
+TEST(DrawCensusTest, FrameComesFromTheEnvironmentAndNonsenseIsSaid) {
+    struct Case {
+        const char* value;
+        long frame;
+        bool said;
+    };
+    const Case cases[] = {
+        {nullptr, -1, false}, {"", -1, false},  {"0", 0, false},   {"250", 250, false},
+        {"soon", -1, true},   {"-3", -1, true}, {"12x", -1, true},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnv env("MOJITOSS_DRAW_CENSUS", c.value);
+        std::vector<std::string> log;
+        const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+        EXPECT_EQ(DrawCensus::FrameFromEnvironment(), c.frame) << (c.value ? c.value : "unset");
+        RemoveLogSink(sink);
+        ASSERT_EQ(log.size(), c.said ? 1u : 0u) << (c.value ? c.value : "unset");
+        if (c.said) {
+            EXPECT_NE(log[0].find("nothing is counted"), std::string::npos) << log[0];
+        }
+    }
+}
+
 TEST_P(GlRenderTest, UnwritableScreenshotSaysWhy) {
     std::vector<std::string> log;
     const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
@@ -433,17 +545,13 @@ INSTANTIATE_TEST_SUITE_P(DesktopAndEs, GlRenderTest, ::testing::Values(false, tr
                          [](const auto& info) { return info.param ? "Gles" : "Core"; });
 
 TEST(WindowTest, NoGlDriverGivesNoneAndSaysWhy) {
-    const char* before = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = before ? before : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);  // SDL's driver without any GL
     std::vector<std::string> log;
-    const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
-    EXPECT_FALSE(Window::Create(WindowConfig{}));
-    RemoveLogSink(sink);
-    if (before)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
+    {
+        const ScopedEnv driver("SDL_VIDEODRIVER", "dummy");  // SDL's driver without any GL
+        const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+        EXPECT_FALSE(Window::Create(WindowConfig{}));
+        RemoveLogSink(sink);
+    }
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0].rfind("window: ", 0), 0u) << log[0];
 }

@@ -31,40 +31,48 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window,
                                            const std::filesystem::path& programCache) {
     std::string error;
     const ProgramCache cache(programCache);
-    auto program =
-        ShaderProgram::Build(shaders::VERTEX, shaders::FRAGMENT, window.IsGles(), &error, &cache);
-    if (!program) {
-        Log("renderer: the shader does not build: " + error);
+    auto surface = ShaderProgram::Build(shaders::SURFACE_VERTEX, shaders::SURFACE_FRAGMENT,
+                                        window.IsGles(), &error, &cache);
+    if (!surface) {
+        Log("renderer: the surface shader does not build: " + error);
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(window, std::move(*program)));
+    auto picture = ShaderProgram::Build(shaders::PICTURE_VERTEX, shaders::PICTURE_FRAGMENT,
+                                        window.IsGles(), &error, &cache);
+    if (!picture) {
+        Log("renderer: the picture shader does not build: " + error);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(
+        new Renderer(window, std::move(*surface), std::move(*picture)));
 }
 
-Renderer::Renderer(Window& window, ShaderProgram program)
+Renderer::Renderer(Window& window, ShaderProgram surface, ShaderProgram picture)
     : window_(window),
-      program_(std::move(program)),
+      surfaceProgram_(std::move(surface)),
+      pictureProgram_(std::move(picture)),
       white_(White(1), Texture::Wrap::ClampToEdge),
       whiteSurface_(White(2), Texture::Wrap::Repeat) {
-    const auto& p = program_;
-    uniforms_ = {p.Uniform("uPicture"),      p.Uniform("uWindowSize"),
-                 p.Uniform("uModel"),        p.Uniform("uViewProjection"),
+    const auto& p = surfaceProgram_;
+    uniforms_ = {p.Uniform("uModel"),        p.Uniform("uViewProjection"),
                  p.Uniform("uNormalMatrix"), p.Uniform("uUvTransform"),
                  p.Uniform("uTexture"),      p.Uniform("uColor"),
                  p.Uniform("uToLight"),      p.Uniform("uLightColor"),
                  p.Uniform("uAmbient"),      p.Uniform("uEye"),
                  p.Uniform("uLit"),          p.Uniform("uTransparent")};
-    glUseProgram(program_.Name());
+    glUseProgram(surfaceProgram_.Name());
     glUniform1i(uniforms_.texture, 0);
+    pictureWindowSize_ = pictureProgram_.Uniform("uWindowSize");
+    glUseProgram(pictureProgram_.Name());
+    glUniform1i(pictureProgram_.Uniform("uTexture"), 0);
     glUseProgram(0);
-    // Surfaces carry no vertex colour: their attribute 3 reads this constant.
-    glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
 
     glGenVertexArrays(1, &pictureArray_);
     glGenBuffers(1, &pictureBuffer_);
     glBindVertexArray(pictureArray_);
     glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);
     const auto stride = static_cast<GLsizei>(sizeof(PictureVertex));
-    glEnableVertexAttribArray(0);  // x, y; z reads 0
+    glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(PictureVertex, x)));
     glEnableVertexAttribArray(2);
@@ -114,6 +122,10 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    censusNow_ = framesDrawn_ == censusFrame_;
+    if (censusNow_)
+        census_.End({"clear", "colour and depth", false, glm::ivec2(0), glm::vec2(sceneSize),
+                     long(sceneSize.x) * sceneSize.y});
 }
 
 void Renderer::DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
@@ -169,6 +181,11 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
     const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
     const int first = static_cast<int>(pictureVertices_.size());
     pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
+    if (censusNow_)
+        pictureCensus_.push_back(
+            {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)", true,
+             picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
+             glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
     if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture) {
         pictureBatches_.back().vertexCount += 6;
     } else {
@@ -187,6 +204,9 @@ void Renderer::EndFrame() {
             while (glGetError() != GL_NO_ERROR) {
             }
         sceneTarget_.BlitTo(windowFramebuffer_, frameSize_);
+        if (censusNow_)
+            census_.End({"blit", "3D scene", false, sceneTarget_.Size(), glm::vec2(frameSize_),
+                         long(frameSize_.x) * frameSize_.y});
         if (check) {
             blitChecked_ = true;
             if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -204,6 +224,11 @@ void Renderer::EndFrame() {
     meshDraws_.clear();
     frameMaterials_.clear();
     pictureBatches_.clear();
+    if (censusNow_) {
+        census_.Report(frameSize_, frameScale_ < 1.0f ? sceneTarget_.Size() : frameSize_);
+        pictureCensus_.clear();
+        censusNow_ = false;
+    }
     // Pages of pictures that are gone go back to the driver every few seconds.
     if (++framesDrawn_ % 300 == 0) atlas_.Sweep();
 }
@@ -253,13 +278,21 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
     glUniform1i(uniforms_.transparent, material.transparent ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, TextureOrWhite(material.mainTexture, whiteSurface_));
     glBindVertexArray(gpu[primitive].vertexArray);
+    if (censusNow_) census_.Begin();
     glDrawElements(GL_TRIANGLES, gpu[primitive].indexCount, GL_UNSIGNED_INT, nullptr);
+    if (censusNow_) {
+        const auto& texture = material.mainTexture;
+        census_.End({"scene",
+                     (draw.mesh->Path().empty() ? "(made in code)" : draw.mesh->Path()) + "#" +
+                         std::to_string(primitive),
+                     material.transparent,
+                     texture ? glm::ivec2(texture->Width(), texture->Height()) : glm::ivec2(0)});
+    }
 }
 
 void Renderer::DrawMeshes() {
     if (meshDraws_.empty()) return;
-    glUseProgram(program_.Name());
-    glUniform1i(uniforms_.picture, 0);
+    glUseProgram(surfaceProgram_.Name());
     const glm::vec3 toLight = -glm::normalize(light_.direction);
     const glm::vec3 lightColor = light_.color * light_.intensity;
     glUniform3fv(uniforms_.toLight, 1, glm::value_ptr(toLight));
@@ -311,14 +344,9 @@ void Renderer::DrawPictures() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.Name());
-    glUniform1i(uniforms_.picture, 1);
-    glUniform2f(uniforms_.windowSize, static_cast<float>(std::max(frameSize_.x, 1)),
+    glUseProgram(pictureProgram_.Name());
+    glUniform2f(pictureWindowSize_, static_cast<float>(std::max(frameSize_.x, 1)),
                 static_cast<float>(std::max(frameSize_.y, 1)));
-    // Pictures bring their colour per vertex and blend by their alpha, unlit.
-    glUniform4f(uniforms_.color, 1.0f, 1.0f, 1.0f, 1.0f);
-    glUniform1i(uniforms_.lit, 0);
-    glUniform1i(uniforms_.transparent, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(pictureArray_);
     glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);
@@ -327,7 +355,16 @@ void Renderer::DrawPictures() {
                  pictureVertices_.data(), GL_STREAM_DRAW);
     for (const auto& batch : pictureBatches_) {
         glBindTexture(GL_TEXTURE_2D, batch.texture);
-        glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
+        if (!censusNow_) {
+            glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
+            continue;
+        }
+        for (int quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount;
+             quad += 6) {
+            census_.Begin();
+            glDrawArrays(GL_TRIANGLES, quad, 6);
+            census_.End(pictureCensus_[size_t(quad / 6)]);
+        }
     }
     glDisable(GL_BLEND);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL renderer (see renderer.h for the frame order). Create() builds
-// its one program (surfaces and pictures alike) once; it needs the window's
-// context to be current and returns none with a log line when the shader
-// does not build. The built program is kept in `programCache` (see
+// its two programs (surfaces, pictures) once; it needs the window's context
+// to be current and returns none with a log line when a shader does not
+// build. The built programs are kept in `programCache` (see
 // program_cache.h) for the next start; an empty path keeps nothing. Destroy
 // it before the window.
 //
@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/render/draw_census.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_scale.h"
@@ -43,8 +44,8 @@ class Renderer : public IRenderer {
     bool Screenshot(const std::filesystem::path& file) override;
 
   private:
-    struct Uniforms {
-        int picture, windowSize, model, viewProjection, normalMatrix, uvTransform;
+    struct SurfaceUniforms {
+        int model, viewProjection, normalMatrix, uvTransform;
         int texture, color, toLight, lightColor, ambient, eye, lit, transparent;
     };
     struct MeshDraw {
@@ -71,7 +72,7 @@ class Renderer : public IRenderer {
         int vertexCount;
     };
 
-    Renderer(Window& window, ShaderProgram program);
+    Renderer(Window& window, ShaderProgram surface, ShaderProgram picture);
     void DrawMeshes();
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
     void DrawPictures();
@@ -79,8 +80,10 @@ class Renderer : public IRenderer {
     unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white);
 
     Window& window_;
-    ShaderProgram program_;
-    Uniforms uniforms_{};
+    ShaderProgram surfaceProgram_;
+    ShaderProgram pictureProgram_;
+    SurfaceUniforms uniforms_{};
+    int pictureWindowSize_ = -1;
     // What an untextured picture and surface sample. A software GL builds
     // drawing code per kind of texture (wrap, filter, levels), so each white
     // is of the kind its pass mostly draws: a picture, and a small
@@ -106,6 +109,12 @@ class Renderer : public IRenderer {
     std::vector<PictureBatch> pictureBatches_;
     const CameraParams* currentCamera_ = nullptr;
     long framesDrawn_ = 0;
+    // The frame counted draw by draw (see draw_census.h), -1 for none, and
+    // while it is drawn each picture as its own draw.
+    long censusFrame_ = DrawCensus::FrameFromEnvironment();
+    bool censusNow_ = false;
+    DrawCensus census_;
+    std::vector<DrawCensus::Draw> pictureCensus_;
 };
 
 }  // namespace mj
