@@ -118,6 +118,7 @@ bool Session::OpenWindow() {
     config.height = kept ? kept->h : options_.windowH;
     if (kept) config.position = glm::ivec2(kept->x, kept->y);
     config.fullscreen = options_.fullscreen;
+    config.depth = false;  // the renderer's 3D pass has a depth buffer of its own
     // Screenshots and timed runs want every frame rendered, not paced.
     config.vsync = options_.screenshots.empty() && !counted && options_.fps.value_or(1) != 0;
     window_ = mj::Window::Create(config);

@@ -56,10 +56,14 @@ void BuildScenePlay(mj::Engine& e) {
     cam.fovYDeg = 55.0f;
     camera.AddComponent<MyCamera>();
 
+    // The ground and the horizon fill most of the screen and stand still
+    // while the camera does: the renderer keeps their picture between frames.
     mj::Object& ground = model("Ground", "models/field/ground");
     ground.GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
+    ground.Get<mj::MeshRenderer>()->backdrop = true;
     mj::Object& horizon = model("Holizont", "models/field/horizon");
     horizon.GetTransform().localPosition = {0.0f, -2.0f, 0.0f};
+    horizon.Get<mj::MeshRenderer>()->backdrop = true;
     horizon.AddComponent<CS_ChangeColor>();
 
     // The goals stand in an arc beyond the centre; seen from the camera the

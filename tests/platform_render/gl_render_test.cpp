@@ -77,6 +77,7 @@ class GlRenderTest : public ::testing::TestWithParam<bool> {
         config.resizable = false;
         config.vsync = false;
         config.gles = GetParam();
+        config.depth = false;  // as the game's: the 3D pass has its own
         window = Window::Create(config);
         if (!window) GTEST_SKIP() << "no OpenGL context can be made here (see the log above)";
         renderer = Renderer::Create(*window, {});  // keeps no program on disk
@@ -430,6 +431,54 @@ TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
     b.reset();
     atlas.Sweep();
     EXPECT_EQ(atlas.PageCount(), 0u);
+}
+
+// A backdrop looks the same whether it is drawn, kept or copied, and its
+// depth stays: a mesh behind it stays hidden, one in front of it shows. A
+// change to it shows in the very frame it is made.
+TEST_P(GlRenderTest, KeptBackdropLooksAsDrawnAndKeepsItsDepth) {
+    const CameraParams camera = Camera({0, 0, W, H});
+    auto unlit = [](glm::vec4 color) {
+        Material m;
+        m.unlit = true;
+        m.color = color;
+        return m;
+    };
+    const Material sky = unlit({0, 0, 1, 1});
+    const Material wall = unlit({1, 1, 0, 1});
+    const Material behind = unlit({1, 0, 0, 1});
+    const Material before = unlit({0, 1, 0, 1});
+    auto at = [](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); };
+    // Seen from the camera, world +x is on the left.
+    const glm::vec3 leftNear{0.5f, 0, 2}, behindWall{0.5f, 0.5f, 3}, beforeWall{0.3f, -0.3f, 1.5f};
+    auto frame = [&](const Material& wallNow) {
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawBackdrop(MakeQuad(100, 100), at({0, 0, 10}), std::span(&sky, 1), camera);
+        renderer->DrawMesh(MakeQuad(0.5f, 0.5f), at(behindWall), std::span(&behind, 1), camera);
+        renderer->DrawBackdrop(MakeQuad(2, 4), at(leftNear), std::span(&wallNow, 1), camera);
+        renderer->DrawMesh(MakeQuad(0.2f, 0.2f), at(beforeWall), std::span(&before, 1), camera);
+        renderer->EndFrame();
+        Shot shot = Take();
+        window->SwapBuffers();
+        return shot;
+    };
+    auto pixel = [&](const Shot& shot, glm::vec3 p) {
+        const glm::vec3 s = WorldToScreen(camera, p);
+        return shot.At(static_cast<int>(s.x), H - 1 - static_cast<int>(s.y));
+    };
+    std::vector<Shot> shots;
+    for (const char* step : {"drawn", "kept", "copied", "copied again"}) {
+        shots.push_back(frame(wall));
+        const Shot& shot = shots.back();
+        EXPECT_TRUE(Near(shot.At(W - 3, H / 2), {0, 0, 255})) << step << ": the far backdrop";
+        EXPECT_TRUE(Near(pixel(shot, behindWall), {255, 255, 0})) << step << ": hidden behind it";
+        EXPECT_TRUE(Near(pixel(shot, beforeWall), {0, 255, 0})) << step << ": in front of it";
+        EXPECT_EQ(shot.rgb, shots.front().rgb) << step << " differs from the frame drawn whole";
+    }
+    const Shot recoloured = frame(unlit({1, 0, 1, 1}));
+    EXPECT_TRUE(Near(pixel(recoloured, leftNear + glm::vec3(0, 1, 0)), {255, 0, 255}));
+    EXPECT_TRUE(Near(pixel(recoloured, behindWall), {255, 0, 255}));
+    EXPECT_TRUE(Near(pixel(recoloured, beforeWall), {0, 255, 0}));
 }
 
 // Sets an environment variable for one scope and puts back what was there.

@@ -23,6 +23,7 @@ struct PixelRect {
     float y = 0.0f;
     float w = 0.0f;
     float h = 0.0f;
+    bool operator==(const PixelRect&) const = default;
 };
 
 struct Ray {
@@ -38,6 +39,7 @@ struct CameraParams {
     float nearZ = 0.3f;
     float farZ = 1000.0f;
     PixelRect rect;  // from the bottom-left of the window
+    bool operator==(const CameraParams&) const = default;
 };
 
 glm::mat4 ViewMatrix(const CameraParams& camera);

@@ -27,7 +27,7 @@ class DrawCensus {
         std::string pass;  // "clear", "scene", "blit", "pictures"
         std::string what;  // a resource path, or what the draw is
         bool blended = false;
-        glm::ivec2 texture{0};  // its size in texels; 0 for none
+        glm::ivec2 texture{0};   // its size in texels; 0 for none
         glm::vec2 screen{0.0f};  // its extent on the screen in pixels, where known
         long pixels = -1;        // written by the draw; -1 when not counted
     };

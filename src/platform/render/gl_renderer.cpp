@@ -95,6 +95,7 @@ Renderer::~Renderer() {
 
 void Renderer::BeginFrame(glm::vec4 clearColor) {
     meshDraws_.clear();
+    backdropDraws_.clear();
     frameMaterials_.clear();
     lateDraws_.clear();
     pictureVertices_.clear();
@@ -105,35 +106,48 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &windowFramebuffer);
     windowFramebuffer_ = static_cast<unsigned>(windowFramebuffer);
     frameScale_ = sceneTargetFailed_ ? 1.0f : sceneScale_.For(frameSize_);
-    glm::ivec2 sceneSize = frameSize_;
-    if (frameScale_ < 1.0f) {
-        sceneSize = SceneScale::SizeAt(frameSize_, frameScale_);
+    sceneSize_ = frameSize_;
+    if (!sceneTargetFailed_) {
+        sceneSize_ = SceneScale::SizeAt(frameSize_, frameScale_);
         std::string error;
-        if (!sceneTarget_.Bind(sceneSize, &error)) {
-            Log("renderer: the 3D scene is drawn at full resolution: " + error);
-            sceneTargetFailed_ = true;
-            frameScale_ = 1.0f;
-            sceneSize = frameSize_;
+        if (!sceneTarget_.Bind(sceneSize_, &error)) {
+            Log("renderer: the 3D scene is drawn straight into the window" +
+                std::string(window_.HasDepth() ? "" : ", which has no depth buffer") + ": " +
+                error);
+            SceneTargetFailed();
         }
     }
-    // When scaled, the blit at EndFrame covers every window pixel: the
-    // window itself needs no clear.
-    glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The clear waits for EndFrame: a kept backdrop replaces it.
+    clearColor_ = clearColor;
     censusNow_ = framesDrawn_ == censusFrame_;
-    if (censusNow_)
-        census_.End({"clear", "colour and depth", false, glm::ivec2(0), glm::vec2(sceneSize),
-                     long(sceneSize.x) * sceneSize.y});
+}
+
+void Renderer::SceneTargetFailed() {
+    sceneTargetFailed_ = true;
+    frameScale_ = 1.0f;
+    sceneSize_ = frameSize_;
+    sceneTarget_.Release();
+    backdrop_.Drop();
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+}
+
+void Renderer::Record(std::vector<MeshDraw>& list, const std::shared_ptr<Mesh>& mesh,
+                      const glm::mat4& world, std::span<const Material> materials,
+                      const CameraParams& camera) {
+    if (!mesh) return;
+    const size_t first = frameMaterials_.size();
+    frameMaterials_.insert(frameMaterials_.end(), materials.begin(), materials.end());
+    list.push_back({mesh, world, first, materials.size(), camera});
+}
+
+void Renderer::DrawBackdrop(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                            std::span<const Material> materials, const CameraParams& camera) {
+    Record(backdropDraws_, mesh, world, materials, camera);
 }
 
 void Renderer::DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
                         std::span<const Material> materials, const CameraParams& camera) {
-    if (!mesh) return;
-    const size_t first = frameMaterials_.size();
-    frameMaterials_.insert(frameMaterials_.end(), materials.begin(), materials.end());
-    meshDraws_.push_back({mesh, world, first, materials.size(), camera});
+    Record(meshDraws_, mesh, world, materials, camera);
 }
 
 void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
@@ -195,7 +209,7 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
 
 void Renderer::EndFrame() {
     DrawMeshes();
-    if (frameScale_ < 1.0f) {
+    if (!sceneTargetFailed_) {
         // Some window framebuffers (a multisampled one, in a browser say)
         // refuse a blit; the first one is checked, and on a refusal the
         // scene is drawn whole from the next frame on.
@@ -205,15 +219,15 @@ void Renderer::EndFrame() {
             }
         sceneTarget_.BlitTo(windowFramebuffer_, frameSize_);
         if (censusNow_)
-            census_.End({"blit", "3D scene", false, sceneTarget_.Size(), glm::vec2(frameSize_),
-                         long(frameSize_.x) * frameSize_.y});
+            census_.End({"blit", "3D scene onto the window", false, sceneTarget_.Size(),
+                         glm::vec2(frameSize_), long(frameSize_.x) * frameSize_.y});
         if (check) {
             blitChecked_ = true;
             if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
-                Log("renderer: the 3D scene is drawn at full resolution: the window refuses "
-                    "the scaled scene (GL error " +
-                    std::to_string(e) + ")");
-                sceneTargetFailed_ = true;
+                Log("renderer: the 3D scene is drawn straight into the window" +
+                    std::string(window_.HasDepth() ? "" : ", which has no depth buffer") +
+                    ": the window refuses the blit (GL error " + std::to_string(e) + ")");
+                SceneTargetFailed();
             }
         }
     }
@@ -222,10 +236,11 @@ void Renderer::EndFrame() {
     glUseProgram(0);
     // Drop the frame's holds on meshes and textures now, not at the next frame.
     meshDraws_.clear();
+    backdropDraws_.clear();
     frameMaterials_.clear();
     pictureBatches_.clear();
     if (censusNow_) {
-        census_.Report(frameSize_, frameScale_ < 1.0f ? sceneTarget_.Size() : frameSize_);
+        census_.Report(frameSize_, sceneSize_);
         pictureCensus_.clear();
         censusNow_ = false;
     }
@@ -241,18 +256,17 @@ unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Textu
 void Renderer::UseCamera(const CameraParams& camera) {
     currentCamera_ = &camera;
     PixelRect r = camera.rect;
-    if (frameScale_ < 1.0f) {
+    if (sceneSize_ != frameSize_) {
         // Window pixels to the scene target's, each way by its own ratio so
         // the target's rounded size still maps the window's edges to its own.
-        const glm::vec2 k = glm::vec2(sceneTarget_.Size()) / glm::vec2(glm::max(frameSize_, 1));
+        const glm::vec2 k = glm::vec2(sceneSize_) / glm::vec2(glm::max(frameSize_, 1));
         r = {r.x * k.x, r.y * k.y, r.w * k.x, r.h * k.y};
     }
     if (r.w > 0.0f && r.h > 0.0f) {
         glViewport(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
                    static_cast<GLsizei>(std::lround(r.w)), static_cast<GLsizei>(std::lround(r.h)));
     } else {
-        const glm::ivec2 whole = frameScale_ < 1.0f ? sceneTarget_.Size() : frameSize_;
-        glViewport(0, 0, whole.x, whole.y);
+        glViewport(0, 0, sceneSize_.x, sceneSize_.y);
     }
     const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
     glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -290,8 +304,48 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
     }
 }
 
+void Renderer::StartScene() {
+    glViewport(0, 0, sceneSize_.x, sceneSize_.y);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (censusNow_)
+        census_.End({"clear", "colour and depth", false, glm::ivec2(0), glm::vec2(sceneSize_),
+                     long(sceneSize_.x) * sceneSize_.y});
+}
+
 void Renderer::DrawMeshes() {
-    if (meshDraws_.empty()) return;
+    // A kept backdrop needs a framebuffer of the scene's own to copy into.
+    BackdropCache::Step step = BackdropCache::Step::Draw;
+    if (!sceneTargetFailed_) {
+        BackdropCache::Key key{{}, light_, clearColor_, sceneSize_, LiveGlContext()};
+        for (const MeshDraw& d : backdropDraws_)
+            key.draws.push_back(
+                {d.mesh,
+                 d.world,
+                 {frameMaterials_.begin() + std::ptrdiff_t(d.firstMaterial),
+                  frameMaterials_.begin() + std::ptrdiff_t(d.firstMaterial + d.materialCount)},
+                 d.camera});
+        step = backdrop_.Plan(std::move(key));
+    }
+    if (step == BackdropCache::Step::Keep) {
+        std::string error;
+        if (!backdrop_.Image().Bind(sceneSize_, &error)) {
+            Log("renderer: the backdrop is drawn every frame: " + error);
+            backdrop_.Drop();
+            step = BackdropCache::Step::Draw;
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.Framebuffer());
+        }
+    }
+    if (step == BackdropCache::Step::Copy) {
+        backdrop_.Image().CopyTo(sceneTarget_);
+        if (censusNow_)
+            census_.End({"scene", "kept backdrop", false, sceneSize_, glm::vec2(sceneSize_),
+                         long(sceneSize_.x) * sceneSize_.y});
+    } else {
+        StartScene();
+    }
+    if (meshDraws_.empty() && (backdropDraws_.empty() || step == BackdropCache::Step::Copy)) return;
     glUseProgram(surfaceProgram_.Name());
     const glm::vec3 toLight = -glm::normalize(light_.direction);
     const glm::vec3 lightColor = light_.color * light_.intensity;
@@ -302,13 +356,24 @@ void Renderer::DrawMeshes() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
+    if (step == BackdropCache::Step::Keep) {
+        backdrop_.Image().CopyTo(sceneTarget_);
+        if (censusNow_)
+            census_.End({"scene", "kept backdrop", false, sceneSize_, glm::vec2(sceneSize_),
+                         long(sceneSize_.x) * sceneSize_.y});
+    }
+    DrawMeshList(meshDraws_);
+}
+
+void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
+    if (draws.empty()) return;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     currentCamera_ = nullptr;
-
     lateDraws_.clear();
-    for (size_t d = 0; d < meshDraws_.size(); ++d) {
-        const MeshDraw& draw = meshDraws_[d];
+    for (size_t d = 0; d < draws.size(); ++d) {
+        const MeshDraw& draw = draws[d];
         const auto& primitives = draw.mesh->Primitives();
         for (size_t p = 0; p < primitives.size(); ++p) {
             const Material& m = p < draw.materialCount ? frameMaterials_[draw.firstMaterial + p]
@@ -330,9 +395,9 @@ void Renderer::DrawMeshes() {
         // Colour blends by alpha; the frame's own alpha stays opaque.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& late : lateDraws_)
-            DrawPrimitive(meshDraws_[late.draw], late.primitive, true);
+        for (const auto& late : lateDraws_) DrawPrimitive(draws[late.draw], late.primitive, true);
         glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
     currentCamera_ = nullptr;
 }

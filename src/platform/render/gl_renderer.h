@@ -6,14 +6,19 @@
 // program_cache.h) for the next start; an empty path keeps nothing. Destroy
 // it before the window.
 //
-// The 3D pass is drawn at the scale SetSceneScale chose (automatic unless
-// told; see scene_scale.h): below 1 into a smaller framebuffer stretched
-// over the window at EndFrame, before the pictures, which are always drawn
-// at the window's own resolution. Camera rects stay in window pixels.
+// The 3D pass is drawn into a framebuffer of its own (the window needs no
+// depth buffer) at the scale SetSceneScale chose (automatic unless told;
+// see scene_scale.h), and laid over the window at EndFrame by one blit,
+// before the pictures, which are always drawn at the window's own
+// resolution. Camera rects stay in window pixels. Backdrops are kept
+// between frames while they do not change (backdrop_cache.h). Should that
+// framebuffer fail, the scene is drawn straight into the window, unscaled,
+// and the log says so.
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/render/backdrop_cache.h"
 #include "platform/render/draw_census.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/renderer.h"
@@ -34,6 +39,8 @@ class Renderer : public IRenderer {
     void BeginFrame(glm::vec4 clearColor) override;
     void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
                   std::span<const Material> materials, const CameraParams& camera) override;
+    void DrawBackdrop(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                      std::span<const Material> materials, const CameraParams& camera) override;
     void DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
                      const std::optional<PixelRect>& clip, glm::vec4 color,
                      glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}) override;
@@ -73,7 +80,16 @@ class Renderer : public IRenderer {
     };
 
     Renderer(Window& window, ShaderProgram surface, ShaderProgram picture);
+    // Clears the scene's framebuffer, or copies the kept backdrop into it,
+    // then draws the frame's meshes.
+    void Record(std::vector<MeshDraw>& list, const std::shared_ptr<Mesh>& mesh,
+                const glm::mat4& world, std::span<const Material> materials,
+                const CameraParams& camera);
     void DrawMeshes();
+    void StartScene();
+    // Opaque primitives in order, then transparent ones far to near.
+    void DrawMeshList(const std::vector<MeshDraw>& draws);
+    void SceneTargetFailed();
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
     void DrawPictures();
     void UseCamera(const CameraParams& camera);
@@ -95,14 +111,18 @@ class Renderer : public IRenderer {
     unsigned pictureBuffer_ = 0;
     DirectionalLight light_;
     glm::ivec2 frameSize_{0};
+    glm::ivec2 sceneSize_{0};  // what the 3D pass draws into this frame
+    glm::vec4 clearColor_{0.0f};
     SceneScale sceneScale_;
     SceneTarget sceneTarget_;
+    BackdropCache backdrop_;
     float frameScale_ = 1.0f;
     unsigned windowFramebuffer_ = 0;  // 0 on most platforms, not on all
     bool sceneTargetFailed_ = false;  // said once; the scene is then drawn at full size
     bool blitChecked_ = false;
 
     std::vector<MeshDraw> meshDraws_;
+    std::vector<MeshDraw> backdropDraws_;
     std::vector<Material> frameMaterials_;
     std::vector<LateDraw> lateDraws_;
     std::vector<PictureVertex> pictureVertices_;

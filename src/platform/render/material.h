@@ -25,6 +25,7 @@ struct Material {
     bool transparent = false;
     // Skips the light: the surface shows texture × colour as it is.
     bool unlit = false;
+    bool operator==(const Material&) const = default;
 };
 
 }  // namespace mj

@@ -11,6 +11,8 @@ class NullRenderer : public IRenderer {
     void BeginFrame(glm::vec4) override {}
     void DrawMesh(const std::shared_ptr<Mesh>&, const glm::mat4&, std::span<const Material>,
                   const CameraParams&) override {}
+    void DrawBackdrop(const std::shared_ptr<Mesh>&, const glm::mat4&, std::span<const Material>,
+                      const CameraParams&) override {}
     void DrawPicture(const std::shared_ptr<Texture>&, const PixelRect&,
                      const std::optional<PixelRect>&, glm::vec4,
                      glm::vec4 = {0.0f, 0.0f, 1.0f, 1.0f}) override {}

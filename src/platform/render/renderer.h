@@ -4,8 +4,8 @@
 //   BeginFrame(clear) -> DrawMesh... -> DrawPicture... -> EndFrame()
 //   -> Screenshot(file) (optional) -> Window::SwapBuffers()
 //
-// Meshes are the 3D pass: opaque surfaces in submission order, then
-// transparent ones far to near, each through its own camera. Pictures are
+// Meshes are the 3D pass: backdrops, then opaque surfaces in submission
+// order, then transparent ones far to near, each through its own camera. Pictures are
 // the GUI pass, drawn after all meshes in submission order, over
 // everything. Draw calls only record; EndFrame draws. The renderer keeps
 // what it was handed (meshes, textures) alive until EndFrame.
@@ -32,6 +32,7 @@ struct DirectionalLight {
     glm::vec3 color{1.0f};
     float intensity = 1.0f;
     glm::vec3 ambient{0.4f};  // added to every lit surface
+    bool operator==(const DirectionalLight&) const = default;
 };
 
 class IRenderer {
@@ -48,6 +49,13 @@ class IRenderer {
     // whole window.
     virtual void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
                           std::span<const Material> materials, const CameraParams& camera) = 0;
+    // As DrawMesh, for a mesh behind everything else that seldom changes
+    // (the ground, the sky): backdrops are drawn before all other meshes,
+    // and a renderer may keep their picture from frame to frame while none
+    // of what makes it (meshes, places, materials, cameras, light, clear
+    // colour, size) changes.
+    virtual void DrawBackdrop(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                              std::span<const Material> materials, const CameraParams& camera) = 0;
 
     // A picture stretched over `rect` (pixels from the TOP-left of the
     // window), multiplied by `color`, cut to `clip` (same units) when given.

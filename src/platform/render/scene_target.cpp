@@ -57,9 +57,19 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
 void SceneTarget::BlitTo(unsigned framebuffer, glm::ivec2 windowSize) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    // Pixel for pixel there is nothing to filter, and a driver may then copy.
+    const GLenum filter = windowSize == size_ ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      filter);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void SceneTarget::CopyTo(const SceneTarget& other) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.framebuffer_);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, other.size_.x, other.size_.y,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, other.framebuffer_);
 }
 
 }  // namespace mj

@@ -1,10 +1,10 @@
 #pragma once
-// The framebuffer the 3D pass draws into when it is drawn at fewer pixels
-// than the window (see scene_scale.h): a colour and a depth renderbuffer,
-// remade when the size changes, stretched over the window by one filtered
-// blit. Only what OpenGL ES 3.0 (and so WebGL 2) has. Needs the window's
-// context current; names made in a context that is gone are forgotten, not
-// deleted.
+// A framebuffer of a colour and a depth renderbuffer, remade when the size
+// changes: what the 3D pass draws into (at the scale of scene_scale.h),
+// laid over the window by one blit, and what a kept backdrop is held in
+// (backdrop_cache.h). Only what OpenGL ES 3.0 (and so WebGL 2) has. Needs
+// the window's context current; names made in a context that is gone are
+// forgotten, not deleted.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
@@ -25,10 +25,15 @@ class SceneTarget {
     // Stretches it over `windowSize` pixels of `framebuffer` (smoothly) and
     // leaves `framebuffer` bound.
     void BlitTo(unsigned framebuffer, glm::ivec2 windowSize) const;
+    // Copies colour and depth, pixel for pixel, into `other` (of the same
+    // size) and leaves `other` bound.
+    void CopyTo(const SceneTarget& other) const;
     glm::ivec2 Size() const { return size_; }
+    unsigned Framebuffer() const { return framebuffer_; }
+    // Gives the renderbuffers back to the driver.
+    void Release();
 
   private:
-    void Release();
     unsigned framebuffer_ = 0;
     unsigned color_ = 0;
     unsigned depth_ = 0;

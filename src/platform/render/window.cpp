@@ -25,7 +25,7 @@ constexpr ContextRequest REQUESTS[] = {
     {"OpenGL ES 3.0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
 };
 
-void SetAttributes(const ContextRequest& r) {
+void SetAttributes(const ContextRequest& r, bool depth) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);
@@ -34,7 +34,7 @@ void SetAttributes(const ContextRequest& r) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     std::unique_ptr<Window> w(new Window());
     for (const auto& request : REQUESTS) {
         if ((config.gles || GL_ES_ONLY) && request.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
-        SetAttributes(request);
+        SetAttributes(request, config.depth);
         // A window is tied to the pixel format chosen for its first context,
         // so each attempt gets a fresh one.
         const int x = config.position ? config.position->x : int(SDL_WINDOWPOS_CENTERED);
@@ -67,6 +67,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) {
             w->gles_ = request.profile == SDL_GL_CONTEXT_PROFILE_ES;
+            int depthBits = 0;
+            w->depth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits > 0;
             break;
         }
         Log(std::string("window: no ") + request.name + " context: " + SDL_GetError());

@@ -28,6 +28,10 @@ struct WindowConfig {
     bool vsync = true;
     // Ask for OpenGL ES 3.0 straight away (phones, and to exercise the ES path here).
     bool gles = false;
+    // A depth buffer for the window itself. The renderer draws its 3D pass
+    // into a framebuffer of its own and needs none (about 8 MB at 1080 ×
+    // 1920); only its fallback draws depth-tested into the window.
+    bool depth = true;
 };
 
 class Window {
@@ -43,6 +47,8 @@ class Window {
 
     // True when the context is OpenGL ES (the desktop core profile was refused).
     bool IsGles() const { return gles_; }
+    // Whether the window's framebuffer has a depth buffer.
+    bool HasDepth() const { return depth_; }
     // e.g. "4.5 (Core Profile) Mesa 22.3.6".
     const std::string& GlVersion() const { return glVersion_; }
     SDL_Window* Handle() const { return window_; }
@@ -52,6 +58,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool gles_ = false;
+    bool depth_ = false;
     std::string glVersion_;
 };
 

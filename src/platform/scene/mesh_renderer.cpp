@@ -35,9 +35,13 @@ void RenderScene(Engine& engine, IRenderer& renderer) {
     renderer.BeginFrame(clear);
     for (Camera* cam : cameras) {
         CameraParams params = cam->Params();
-        for (MeshRenderer* mr : meshes)
-            renderer.DrawMesh(mr->GetMesh(), mr->GetObject().GetTransform().WorldMatrix(),
-                              mr->Materials(), params);
+        for (MeshRenderer* mr : meshes) {
+            const glm::mat4 world = mr->GetObject().GetTransform().WorldMatrix();
+            if (mr->backdrop)
+                renderer.DrawBackdrop(mr->GetMesh(), world, mr->Materials(), params);
+            else
+                renderer.DrawMesh(mr->GetMesh(), world, mr->Materials(), params);
+        }
     }
 }
 

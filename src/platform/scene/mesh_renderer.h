@@ -18,6 +18,9 @@ class MeshRenderer : public Component, public AnimatedMaterialTarget {
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
     std::vector<Material>& Materials() { return materials_; }
     bool visible = true;
+    // Behind everything else and seldom changing (the ground, the sky): the
+    // renderer may keep its picture between frames (see renderer.h).
+    bool backdrop = false;
 
     // Animation clips move texture offsets (atlas cells) through this.
     void SetAnimatedTextureOffset(int materialSlot, const glm::vec2& offset) override;
