@@ -24,10 +24,12 @@ TEST(BackdropCacheTest, KeepsWhatStandsStillAndRedrawsWhatChanges) {
         change(k);
         return k;
     };
-    const BackdropCache::Key tinted =
-        changed([](auto& k) { k.draws[0].materials[0].color = {1, 0, 0, 1}; });
-    const BackdropCache::Key moved =
-        changed([](auto& k) { k.draws[0].camera.world[3] = {0, 1, 0, 1}; });
+    const BackdropCache::Key tinted = changed([](auto& k) {
+        k.draws[0].materials[0].color = {1, 0, 0, 1};
+    });
+    const BackdropCache::Key moved = changed([](auto& k) {
+        k.draws[0].camera.world[3] = {0, 1, 0, 1};
+    });
     const BackdropCache::Key placed = changed([](auto& k) { k.draws[0].world[3] = {0, -2, 0, 1}; });
     const BackdropCache::Key lit = changed([](auto& k) { k.light.intensity = 0.5f; });
     const BackdropCache::Key cleared = changed([](auto& k) { k.clear = {0, 0, 1, 1}; });

@@ -481,6 +481,38 @@ TEST_P(GlRenderTest, KeptBackdropLooksAsDrawnAndKeepsItsDepth) {
     EXPECT_TRUE(Near(pixel(recoloured, beforeWall), {0, 255, 0}));
 }
 
+// Pictures without a translucent texel, at full alpha, are drawn without
+// blending; each still lands in its turn between translucent ones on the
+// same page, and the translucent ones still blend.
+TEST_P(GlRenderTest, OpaqueAndTranslucentPicturesKeepTheirOrder) {
+    auto red = std::make_shared<Picture>(Solid(4, 4, {255, 0, 0}));
+    ImageRgba glassImage = Solid(4, 4, {0, 0, 255});
+    for (size_t i = 3; i < glassImage.pixels.size(); i += 4) glassImage.pixels[i] = 128;
+    auto glass = std::make_shared<Picture>(std::move(glassImage));
+    renderer->BeginFrame({0, 0, 0, 1});
+    renderer->DrawPicture(glass, {0, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
+    renderer->DrawPicture(red, {20, 20, 40, 40}, std::nullopt, {1, 1, 1, 1});
+    renderer->DrawPicture(glass, {40, 40, 40, 40}, std::nullopt, {1, 1, 1, 1});
+    renderer->DrawPicture(red, {0, 80, 20, 20}, std::nullopt, {1, 1, 1, 0.5f});
+    renderer->DrawPicture(nullptr, {60, 0, 20, 20}, std::nullopt, {0, 1, 0, 1});
+    renderer->EndFrame();
+    const Shot shot = Take();
+    struct Case {
+        int x, y;
+        Rgb want;
+        const char* what;
+    };
+    const Case cases[] = {
+        {10, 10, {0, 0, 128}, "glass over the clear"},
+        {30, 30, {255, 0, 0}, "red over the glass"},
+        {50, 50, {127, 0, 128}, "glass over the red"},
+        {70, 70, {0, 0, 128}, "glass over the clear again"},
+        {10, 90, {128, 0, 0}, "red at half alpha"},
+        {70, 10, {0, 255, 0}, "a plain rectangle"},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(Near(shot.At(c.x, c.y), c.want)) << c.what;
+}
+
 // Sets an environment variable for one scope and puts back what was there.
 class ScopedEnv {
   public:
@@ -541,7 +573,7 @@ TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(has("clear colour and depth opaque texture 0x0 on screen 80x120 pixels 9600"));
-    EXPECT_TRUE(has("pictures GUI/test/red blended texture 10x10 on screen 20x30"));
+    EXPECT_TRUE(has("pictures GUI/test/red opaque texture 10x10 on screen 20x30"));
     EXPECT_TRUE(has("pictures: 1 draws"));
     EXPECT_TRUE(has("window 80x120, 3D scene 80x120"));
     if (!GetParam()) {  // only desktop GL counts samples

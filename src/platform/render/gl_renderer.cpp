@@ -197,13 +197,18 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
     pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
     if (censusNow_)
         pictureCensus_.push_back(
-            {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)", true,
+            {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)",
+             color.a < 1.0f || (picture && picture->HasAlpha()),
              picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
              glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
-    if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture) {
+    // Blending reads every pixel back: a picture with no translucent texel,
+    // drawn at full alpha, covers what is under it just as well without.
+    const bool blended = color.a < 1.0f || (picture && picture->HasAlpha());
+    if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
+        pictureBatches_.back().blended == blended) {
         pictureBatches_.back().vertexCount += 6;
     } else {
-        pictureBatches_.push_back({texture, std::move(owner), first, 6});
+        pictureBatches_.push_back({texture, std::move(owner), first, 6, blended});
     }
 }
 
@@ -418,8 +423,16 @@ void Renderer::DrawPictures() {
     // A fresh store each frame lets the driver keep drawing last frame's data.
     glBufferData(GL_ARRAY_BUFFER, pictureVertices_.size() * sizeof(PictureVertex),
                  pictureVertices_.data(), GL_STREAM_DRAW);
+    bool blending = true;
     for (const auto& batch : pictureBatches_) {
         glBindTexture(GL_TEXTURE_2D, batch.texture);
+        if (batch.blended != blending) {
+            blending = batch.blended;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (!censusNow_) {
             glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
             continue;

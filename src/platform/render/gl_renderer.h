@@ -77,6 +77,7 @@ class Renderer : public IRenderer {
         std::shared_ptr<Texture> owner;  // the latter, kept for the frame
         int firstVertex;
         int vertexCount;
+        bool blended;  // false when every texel and the colour are opaque
     };
 
     Renderer(Window& window, ShaderProgram surface, ShaderProgram picture);
