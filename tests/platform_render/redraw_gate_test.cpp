@@ -21,6 +21,7 @@ class CountingRenderer : public IRenderer {
     struct Frame {
         glm::vec4 clear{0.0f};
         std::vector<const Mesh*> meshes;
+        std::vector<const Mesh*> backdrops;  // also in meshes
         std::vector<glm::vec4> meshColors;
         std::vector<const Texture*> pictures;
     };
@@ -29,11 +30,16 @@ class CountingRenderer : public IRenderer {
     Frame last, current;
 
     void SetLight(const DirectionalLight&) override {}
-    void BeginFrame(glm::vec4 clear) override { current = {clear, {}, {}, {}}; }
+    void BeginFrame(glm::vec4 clear) override { current = {clear, {}, {}, {}, {}}; }
     void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4&,
                   std::span<const Material> materials, const CameraParams&) override {
         current.meshes.push_back(mesh.get());
         current.meshColors.push_back(materials.empty() ? glm::vec4(-1) : materials[0].color);
+    }
+    void DrawBackdrop(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                      std::span<const Material> materials, const CameraParams& camera) override {
+        current.backdrops.push_back(mesh.get());
+        DrawMesh(mesh, world, materials, camera);
     }
     void DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect&,
                      const std::optional<PixelRect>&, glm::vec4, glm::vec4) override {
@@ -68,12 +74,16 @@ struct Scene {
     glm::vec4 color{1.0f};
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
     bool withPicture = true;
+    bool backdrop = false;
 
     void DrawThrough(RedrawGate& gate) const {
         gate.SetScreenSize({640, 960});
         gate.SetLight(light);
         gate.BeginFrame(clear);
-        gate.DrawMesh(box, world, std::span(&material, 1), camera);
+        if (backdrop)
+            gate.DrawBackdrop(box, world, std::span(&material, 1), camera);
+        else
+            gate.DrawMesh(box, world, std::span(&material, 1), camera);
         if (withPicture) gate.DrawPicture(picture, rect, clip, color, uv);
         gate.EndFrame();
     }
@@ -118,6 +128,7 @@ TEST_F(RedrawGateTest, AFrameLikeTheLastIsNotDrawnAnyChangeIs) {
         {"picture colour", [](Scene& s) { s.color.a = 0.9f; }},
         {"picture part", [](Scene& s) { s.uv.z = 0.5f; }},
         {"a picture less", [](Scene& s) { s.withPicture = false; }},
+        {"the mesh drawn as a backdrop", [](Scene& s) { s.backdrop = true; }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
@@ -164,6 +175,7 @@ TEST_F(RedrawGateTest, AScreenshotOfAnUndrawnFrameDrawsItFirst) {
     // The frame drawn again is the frame itself, call for call.
     EXPECT_EQ(inner->last.clear, scene.clear);
     EXPECT_EQ(inner->last.meshes, std::vector<const Mesh*>{scene.box.get()});
+    EXPECT_TRUE(inner->last.backdrops.empty());
     EXPECT_EQ(inner->last.meshColors, std::vector<glm::vec4>{scene.material.color});
     EXPECT_EQ(inner->last.pictures, std::vector<const Texture*>{scene.picture.get()});
     // A drawn frame is not drawn twice for its screenshot.
@@ -171,6 +183,20 @@ TEST_F(RedrawGateTest, AScreenshotOfAnUndrawnFrameDrawsItFirst) {
     scene.DrawThrough(*gate);
     EXPECT_TRUE(gate->Screenshot("shot.png"));
     EXPECT_EQ(inner->frames, 3);
+}
+
+// A backdrop reaches the renderer as a backdrop, also when a recorded
+// frame is drawn again for its screenshot.
+TEST_F(RedrawGateTest, ABackdropIsHandedOnAsABackdrop) {
+    Scene scene;
+    scene.backdrop = true;
+    scene.DrawThrough(*gate);
+    EXPECT_EQ(inner->last.backdrops, std::vector<const Mesh*>{scene.box.get()});
+    scene.DrawThrough(*gate);
+    ASSERT_FALSE(gate->Drawn());
+    inner->last = {};
+    EXPECT_TRUE(gate->Screenshot("shot.png"));
+    EXPECT_EQ(inner->last.backdrops, std::vector<const Mesh*>{scene.box.get()});
 }
 
 TEST_F(RedrawGateTest, AnEndedFrameHoldsNothingAlive) {

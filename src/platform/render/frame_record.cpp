@@ -56,7 +56,8 @@ bool Inside(const PixelRect& inner, const PixelRect& outer) {
 
 bool FrameRecord::MeshCall::operator==(const MeshCall& other) const {
     return mesh == other.mesh && world == other.world && firstMaterial == other.firstMaterial &&
-           materialCount == other.materialCount && SameCamera(camera, other.camera);
+           materialCount == other.materialCount && SameCamera(camera, other.camera) &&
+           backdrop == other.backdrop;
 }
 
 bool FrameRecord::PictureCall::operator==(const PictureCall& other) const {
@@ -85,13 +86,14 @@ void FrameRecord::Begin(glm::ivec2 screen, glm::vec4 clearColor, const Direction
 }
 
 void FrameRecord::AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
-                          std::span<const Material> materials, const CameraParams& camera) {
+                          std::span<const Material> materials, const CameraParams& camera,
+                          bool backdrop) {
     if (!mesh) return;
     const size_t first = materials_.size();
     for (const Material& m : materials)
         materials_.push_back({Keep(m.mainTexture), m.mainTextureOffset, m.mainTextureScale, m.color,
                               m.transparent, m.unlit});
-    meshes_.push_back({Keep(mesh), world, first, materials.size(), camera});
+    meshes_.push_back({Keep(mesh), world, first, materials.size(), camera, backdrop});
 }
 
 void FrameRecord::AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
@@ -119,7 +121,11 @@ void FrameRecord::DrawInto(IRenderer& renderer) const {
             materials.push_back(
                 {std::move(texture), m.offset, m.scale, m.color, m.transparent, m.unlit});
         }
-        if (whole) renderer.DrawMesh(mesh, call.world, materials, call.camera);
+        if (!whole) continue;
+        if (call.backdrop)
+            renderer.DrawBackdrop(mesh, call.world, materials, call.camera);
+        else
+            renderer.DrawMesh(mesh, call.world, materials, call.camera);
     }
     for (const PictureCall& call : pictures_) {
         auto picture = call.picture.weak.lock();

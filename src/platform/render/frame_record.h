@@ -26,8 +26,10 @@ class FrameRecord {
     // `screen`: the window's size in pixels, what picture rectangles (from
     // the top) and camera rectangles (from the bottom) are measured in.
     void Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light);
+    // `backdrop`: handed on through DrawBackdrop rather than DrawMesh.
     void AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
-                 std::span<const Material> materials, const CameraParams& camera);
+                 std::span<const Material> materials, const CameraParams& camera,
+                 bool backdrop = false);
     void AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
                     const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv);
     // Lets go of the meshes and textures; what is still alive can be drawn.
@@ -65,6 +67,7 @@ class FrameRecord {
         glm::mat4 world;
         size_t firstMaterial, materialCount;
         CameraParams camera;
+        bool backdrop;
         bool operator==(const MeshCall& other) const;
     };
     struct PictureCall {

@@ -28,6 +28,10 @@ class RedrawGate : public IRenderer {
                   std::span<const Material> materials, const CameraParams& camera) override {
         frame_.AddMesh(mesh, world, materials, camera);
     }
+    void DrawBackdrop(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                      std::span<const Material> materials, const CameraParams& camera) override {
+        frame_.AddMesh(mesh, world, materials, camera, true);
+    }
     void DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
                      const std::optional<PixelRect>& clip, glm::vec4 color,
                      glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}) override {
