@@ -16,6 +16,7 @@ var Module = (function () {
   });
   var traceToConsole = params.get("trace") === "console";
   if (traceToConsole) args.push("--trace=/dev/stdout");
+  if (params.has("trace-draws")) args.push("--trace-draws");
   var script = params.get("script");
   var SCRIPT_FILE = "/tmp/touch-script.txt";
   if (script !== null) args.push("--script=" + SCRIPT_FILE);

@@ -16,7 +16,7 @@ trap 'rm -rf "$data"' EXIT
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo -1; }
 start=$(date +%s.%N)
 SDL_VIDEODRIVER=offscreen MOJITOSS_RUN_SECONDS=$seconds /usr/bin/env time -f "%U %S" -o "$data/cpu" \
-    "$build/mojitoss" --data-dir "$data/d" --trace "$data/t.jsonl" "$@" 2>/dev/null &
+    "$build/mojitoss" --data-dir "$data/d" --trace "$data/t.jsonl" --trace-draws "$@" 2>/dev/null &
 timer=$!
 sleep 0.2
 game=$(pgrep -P "$timer" -n || true)

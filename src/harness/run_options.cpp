@@ -103,6 +103,8 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "folder of the preference store");
     app.add_option("--content", o.contentDir, "folder of the generated content");
     app.add_option("--trace", o.tracePath, "JSON Lines trace of the run");
+    app.add_flag("--trace-draws", o.traceDraws,
+                 "in a window, frame lines say \"drawn\":false on a frame left as it was");
     app.add_option("--script", o.scriptPath, "touch script");
     app.add_option("--record", o.recordPath, "write this run's input to a file");
     app.add_option("--replay", o.replayPath, "play back a recorded input file");

@@ -27,6 +27,7 @@ struct RunOptions {
     std::string dataDir;
     std::string contentDir;
     std::string tracePath;
+    bool traceDraws = false;  // frame lines say "drawn":false on a frame left as it was
     std::string scriptPath;
     std::string recordPath;
     std::string replayPath;

@@ -454,9 +454,10 @@ void Session::WriteFrameLine(long frame) {
     } else {
         line["state"] = nullptr;
     }
-    // A windowed frame that left the screen as it was says so; the others
-    // read as the headless harness writes them, so the two compare line by line.
-    if (renderer_ && !renderer_->Drawn()) line["drawn"] = false;
+    // Asked for, a windowed frame that left the screen as it was says so.
+    // Without it a window's lines read as the headless harness writes them,
+    // so the browser's trace and a native headless one compare byte by byte.
+    if (options_.traceDraws && renderer_ && !renderer_->Drawn()) line["drawn"] = false;
     trace_->Line(line);
 }
 

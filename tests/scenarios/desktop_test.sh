@@ -127,7 +127,7 @@ redraw)
     openbox >/dev/null 2>&1 &
     sleep 1
     echo "30 tap 320 584" >"$work/menu.txt"
-    MOJITOSS_RUN_SECONDS=30 "$exe" --data-dir "$work/data" "${fixed[@]}" --trace "$work/t.jsonl" \
+    MOJITOSS_RUN_SECONDS=30 "$exe" --data-dir "$work/data" "${fixed[@]}" --trace "$work/t.jsonl" --trace-draws \
         --window 320x480 --script "$work/menu.txt" 2>/dev/null &
     pid=$!
     # Frame lines; a frame left as it was carries "drawn":false.

@@ -39,8 +39,8 @@ std::optional<Windowed> RunWindowed(const ScratchDir& dir, const std::string& ta
     mj::scenario::GameRun run = mj::scenario::StartExecutable(
         {"--window", "360x640", "--frames", std::to_string(frames), "--seed", "1", "--clock",
          "2026-01-01T12:00:00", "--data-dir", (dir / "data").string(), "--script",
-         (dir / "taps.txt").string(), "--trace", (dir / "trace.jsonl").string(), "--screenshot",
-         std::to_string(a) + ":" + shotA.string(), "--screenshot",
+         (dir / "taps.txt").string(), "--trace", (dir / "trace.jsonl").string(), "--trace-draws",
+         "--screenshot", std::to_string(a) + ":" + shotA.string(), "--screenshot",
          std::to_string(b) + ":" + shotB.string()});
     run.Finish();
     if (run.status != 0 &&

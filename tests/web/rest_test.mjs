@@ -15,7 +15,7 @@ const server = await serve(folder);
 const browser = await launch();
 try {
   // An endless run: the page never ends it, so the wait is for the title.
-  const run = await runPage(browser, `${server.base}index.html?seed=1&script=menu.txt&trace=console`,
+  const run = await runPage(browser, `${server.base}index.html?seed=1&script=menu.txt&trace=console&trace-draws=1`,
     { width: 320, height: 480, deviceScaleFactor: 1 }, 8000);
   const page = run.page;
   const frames = () => run.lines.filter((l) => l.startsWith("TRACE {\"frame\""));
