@@ -7,20 +7,6 @@
 namespace mj {
 namespace {
 
-bool SameRect(const PixelRect& a, const PixelRect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-bool SameCamera(const CameraParams& a, const CameraParams& b) {
-    return a.world == b.world && a.fovYDeg == b.fovYDeg && a.aspect == b.aspect &&
-           a.nearZ == b.nearZ && a.farZ == b.farZ && SameRect(a.rect, b.rect);
-}
-
-bool SameLight(const DirectionalLight& a, const DirectionalLight& b) {
-    return a.direction == b.direction && a.color == b.color && a.intensity == b.intensity &&
-           a.ambient == b.ambient;
-}
-
 // Where a mesh can land on the screen: its bounds' corners projected, in
 // window pixels from the top-left, with room to spare each side for a 3D
 // pass drawn at a quarter of the window's pixels and stretched over it (a
@@ -56,15 +42,13 @@ bool Inside(const PixelRect& inner, const PixelRect& outer) {
 
 bool FrameRecord::MeshCall::operator==(const MeshCall& other) const {
     return mesh == other.mesh && world == other.world && firstMaterial == other.firstMaterial &&
-           materialCount == other.materialCount && SameCamera(camera, other.camera) &&
+           materialCount == other.materialCount && camera == other.camera &&
            backdrop == other.backdrop;
 }
 
 bool FrameRecord::PictureCall::operator==(const PictureCall& other) const {
-    if (clip.has_value() != other.clip.has_value()) return false;
-    if (clip && !SameRect(*clip, *other.clip)) return false;
-    return picture == other.picture && SameRect(rect, other.rect) && color == other.color &&
-           uv == other.uv;
+    return picture == other.picture && rect == other.rect && clip == other.clip &&
+           color == other.color && uv == other.uv;
 }
 
 template <class T>
@@ -179,7 +163,7 @@ std::vector<PixelRect> FrameRecord::HiddenAreas() const {
 
 bool FrameRecord::LooksLike(const FrameRecord& shown) const {
     if (!begun_ || !shown.begun_ || screen_ != shown.screen_ || clear_ != shown.clear_ ||
-        !SameLight(light_, shown.light_) || !(pictures_ == shown.pictures_) ||
+        !(light_ == shown.light_) || !(pictures_ == shown.pictures_) ||
         meshes_.size() != shown.meshes_.size())
         return false;
     std::optional<std::vector<PixelRect>> hidden;  // worked out at the first change
@@ -189,7 +173,7 @@ bool FrameRecord::LooksLike(const FrameRecord& shown) const {
         const bool sameMaterials = SameMaterials(mine, shown, theirs);
         if (mine == theirs && sameMaterials) continue;
         // Only the same mesh through the same camera, moved or recoloured, can hide.
-        if (!(mine.mesh == theirs.mesh) || !SameCamera(mine.camera, theirs.camera) ||
+        if (!(mine.mesh == theirs.mesh) || !(mine.camera == theirs.camera) ||
             mine.materialCount != theirs.materialCount)
             return false;
         const Mesh* mesh = mine.mesh.address;
