@@ -195,15 +195,14 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
     const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
     const int first = static_cast<int>(pictureVertices_.size());
     pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
-    if (censusNow_)
-        pictureCensus_.push_back(
-            {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)",
-             color.a < 1.0f || (picture && picture->HasAlpha()),
-             picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
-             glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
     // Blending reads every pixel back: a picture with no translucent texel,
     // drawn at full alpha, covers what is under it just as well without.
     const bool blended = color.a < 1.0f || (picture && picture->HasAlpha());
+    if (censusNow_)
+        pictureCensus_.push_back(
+            {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)", blended,
+             picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
+             glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
     if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
         pictureBatches_.back().blended == blended) {
         pictureBatches_.back().vertexCount += 6;
@@ -343,10 +342,7 @@ void Renderer::DrawMeshes() {
         }
     }
     if (step == BackdropCache::Step::Copy) {
-        backdrop_.Image().CopyTo(sceneTarget_);
-        if (censusNow_)
-            census_.End({"scene", "kept backdrop", false, sceneSize_, glm::vec2(sceneSize_),
-                         long(sceneSize_.x) * sceneSize_.y});
+        CopyBackdrop();
     } else {
         StartScene();
     }
@@ -363,12 +359,16 @@ void Renderer::DrawMeshes() {
     glDisable(GL_CULL_FACE);
     if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
     if (step == BackdropCache::Step::Keep) {
-        backdrop_.Image().CopyTo(sceneTarget_);
-        if (censusNow_)
-            census_.End({"scene", "kept backdrop", false, sceneSize_, glm::vec2(sceneSize_),
-                         long(sceneSize_.x) * sceneSize_.y});
+        CopyBackdrop();
     }
     DrawMeshList(meshDraws_);
+}
+
+void Renderer::CopyBackdrop() {
+    backdrop_.Image().CopyTo(sceneTarget_);
+    if (censusNow_)
+        census_.End({"scene", "kept backdrop", false, sceneSize_, glm::vec2(sceneSize_),
+                     long(sceneSize_.x) * sceneSize_.y});
 }
 
 void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {

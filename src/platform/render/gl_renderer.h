@@ -88,6 +88,8 @@ class Renderer : public IRenderer {
                 const CameraParams& camera);
     void DrawMeshes();
     void StartScene();
+    // The kept backdrop into the scene, in place of its clear and its draws.
+    void CopyBackdrop();
     // Opaque primitives in order, then transparent ones far to near.
     void DrawMeshList(const std::vector<MeshDraw>& draws);
     void SceneTargetFailed();
