@@ -364,6 +364,55 @@ ImageRgba Solid(int w, int h, Rgb c) {
     return image;
 }
 
+// The scene is laid only where its camera reaches; the window round it
+// holds this frame's clear colour, never the last frame's scene, whether
+// the camera moved to other bars or nothing in 3D is drawn. A bar that an
+// opaque picture covers only in part is still cleared where it shows.
+TEST_P(GlRenderTest, BarsBesideTheCameraHoldTheClearColour) {
+    const Rgb grey{64, 64, 64}, blue{0, 0, 255}, green{0, 255, 0}, red{255, 0, 0};
+    DirectionalLight light;
+    light.direction = {0, 0, -1};
+    light.ambient = glm::vec3(0.25f);
+    renderer->SetLight(light);
+    Material wall;
+    const glm::mat4 wallAt = glm::translate(glm::mat4(1.0f), {0, 0, 5});
+    const auto red4 = std::make_shared<Texture>(Solid(4, 4, red), Texture::Wrap::ClampToEdge);
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        renderer->SetSceneScale(SceneScale{scale});
+        // The whole window grey first, so any pixel left over would show.
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawMesh(MakeQuad(100, 100), wallAt, std::span(&wall, 1), Camera({0, 0, W, H}));
+        renderer->EndFrame();
+        EXPECT_TRUE(Near(Take().At(5, 100), grey));
+        window->SwapBuffers();
+
+        // Now as on a wider window: bars left and right, red over the top
+        // half of the left one.
+        renderer->BeginFrame({0, 0, 1, 1});
+        renderer->DrawMesh(MakeQuad(100, 100), wallAt, std::span(&wall, 1), Camera({20, 0, 40, H}));
+        renderer->DrawPicture(red4, {0, 0, 20, 60}, std::nullopt, {1, 1, 1, 1});
+        renderer->EndFrame();
+        Shot shot = Take();
+        window->SwapBuffers();
+        EXPECT_TRUE(Near(shot.At(40, 60), grey));
+        EXPECT_TRUE(Near(shot.At(10, 30), red));
+        for (const int x : {0, 10, 17, 62, 70, 79})
+            for (const int y : {70, 90, 119})
+                EXPECT_TRUE(Near(shot.At(x, y), blue)) << x << ", " << y;
+        for (const int y : {0, 30}) EXPECT_TRUE(Near(shot.At(70, y), blue)) << y;
+
+        // Nothing in 3D: the clear colour everywhere.
+        renderer->BeginFrame({0, 1, 0, 1});
+        renderer->EndFrame();
+        shot = Take();
+        window->SwapBuffers();
+        for (const int x : {0, 10, 40, 70, 79})
+            for (const int y : {0, 60, 119})
+                EXPECT_TRUE(Near(shot.At(x, y), green)) << x << ", " << y;
+    }
+}
+
 // Small pictures are drawn from shared pages: each must show only its own
 // texels, right up to its edges, when stretched (filtering at an edge reads
 // the border copied round it, never a neighbour on the page), and a part of
@@ -576,13 +625,17 @@ TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
     EXPECT_TRUE(has("pictures GUI/test/red opaque texture 10x10 on screen 20x30"));
     EXPECT_TRUE(has("pictures: 1 draws"));
     EXPECT_TRUE(has("window 80x120, 3D scene 80x120"));
+    // The camera's half is laid over the window; the other half is cleared.
+    EXPECT_TRUE(has("compose 3D scene onto the window opaque texture 80x120 on screen 40x120"));
+    EXPECT_TRUE(
+        has("clear bar beside the 3D scene opaque texture 0x0 on screen 40x120 pixels 4800"));
     if (!GetParam()) {  // only desktop GL counts samples
         EXPECT_TRUE(has("scene (made in code)#0 opaque texture 0x0 pixels 4800")) << lines.size();
         EXPECT_TRUE(has("on screen 20x30 pixels 600"));
         EXPECT_TRUE(has("scene: 1 draws, 4800 pixels (0.50 windows), blended 0"));
     }
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find(" clear ") != l.npos; }),
+                            [](const std::string& l) { return l.find(" clear colour") != l.npos; }),
               1)
         << "one frame only";
 }

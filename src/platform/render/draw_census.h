@@ -24,7 +24,7 @@ class DrawCensus {
     static long FrameFromEnvironment();
 
     struct Draw {
-        std::string pass;  // "clear", "scene", "blit", "pictures"
+        std::string pass;  // "clear", "scene", "compose", "pictures"
         std::string what;  // a resource path, or what the draw is
         bool blended = false;
         glm::ivec2 texture{0};   // its size in texels; 0 for none

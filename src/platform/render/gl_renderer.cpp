@@ -106,20 +106,22 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &windowFramebuffer);
     windowFramebuffer_ = static_cast<unsigned>(windowFramebuffer);
     frameScale_ = sceneTargetFailed_ ? 1.0f : sceneScale_.For(frameSize_);
-    sceneSize_ = frameSize_;
-    if (!sceneTargetFailed_) {
-        sceneSize_ = SceneScale::SizeAt(frameSize_, frameScale_);
-        std::string error;
-        if (!sceneTarget_.Bind(sceneSize_, &error)) {
-            Log("renderer: the 3D scene is drawn straight into the window" +
-                std::string(window_.HasDepth() ? "" : ", which has no depth buffer") + ": " +
-                error);
-            SceneTargetFailed();
-        }
-    }
-    // The clear waits for EndFrame: a kept backdrop replaces it.
+    sceneSize_ = sceneTargetFailed_ ? frameSize_ : SceneScale::SizeAt(frameSize_, frameScale_);
+    opaqueCover_.clear();
+    sceneLayer_.reset();
+    // The clears wait for EndFrame: a kept backdrop replaces the scene's, and
+    // the window's is needed only where the scene does not reach.
     clearColor_ = clearColor;
     censusNow_ = framesDrawn_ == censusFrame_;
+}
+
+bool Renderer::BindSceneTarget() {
+    std::string error;
+    if (sceneTarget_.Bind(sceneSize_, &error)) return true;
+    Log("renderer: the 3D scene is drawn straight into the window" +
+        std::string(window_.HasDepth() ? "" : ", which has no depth buffer") + ": " + error);
+    SceneTargetFailed();
+    return false;
 }
 
 void Renderer::SceneTargetFailed() {
@@ -203,6 +205,7 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
             {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)", blended,
              picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
              glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
+    if (!blended) opaqueCover_.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
     if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
         pictureBatches_.back().blended == blended) {
         pictureBatches_.back().vertexCount += 6;
@@ -212,28 +215,16 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
 }
 
 void Renderer::EndFrame() {
-    DrawMeshes();
-    if (!sceneTargetFailed_) {
-        // Some window framebuffers (a multisampled one, in a browser say)
-        // refuse a blit; the first one is checked, and on a refusal the
-        // scene is drawn whole from the next frame on.
-        const bool check = !blitChecked_;
-        if (check)
-            while (glGetError() != GL_NO_ERROR) {
-            }
-        sceneTarget_.BlitTo(windowFramebuffer_, frameSize_);
-        if (censusNow_)
-            census_.End({"blit", "3D scene onto the window", false, sceneTarget_.Size(),
-                         glm::vec2(frameSize_), long(frameSize_.x) * frameSize_.y});
-        if (check) {
-            blitChecked_ = true;
-            if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
-                Log("renderer: the 3D scene is drawn straight into the window" +
-                    std::string(window_.HasDepth() ? "" : ", which has no depth buffer") +
-                    ": the window refuses the blit (GL error " + std::to_string(e) + ")");
-                SceneTargetFailed();
-            }
-        }
+    // A frame with nothing in 3D (a load screen, say) needs no scene of its
+    // own: the window's clear is all of it.
+    const bool any3D = !meshDraws_.empty() || !backdropDraws_.empty();
+    if (!any3D) {
+        ClearBars(LayScene({}, frameSize_, frameSize_).bars);
+    } else if (!sceneTargetFailed_ && BindSceneTarget()) {
+        DrawMeshes();
+        ComposeScene();
+    } else {
+        DrawMeshes();
     }
     DrawPictures();
     glBindVertexArray(0);
@@ -252,6 +243,64 @@ void Renderer::EndFrame() {
     if (++framesDrawn_ % 300 == 0) atlas_.Sweep();
 }
 
+void Renderer::ComposeScene() {
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+    std::vector<PixelBox> viewports;
+    const PixelRect* last = nullptr;
+    for (const auto* list : {&backdropDraws_, &meshDraws_})
+        for (const MeshDraw& d : *list)
+            if (!last || !(d.camera.rect == *last)) {
+                last = &d.camera.rect;
+                viewports.push_back(SceneViewport(d.camera.rect, frameSize_, sceneSize_));
+            }
+    const SceneLayout layout = LayScene(viewports, frameSize_, sceneSize_);
+    ClearBars(layout.bars);
+    if (layout.scene.Empty()) return;
+    // Laid as an opaque picture: the pictures' program and sampling are
+    // already built, where a blit would make a software GL build code of
+    // its own on the first frame. Window pixel x maps to texel x times the
+    // ratio, as the 3D pass's viewports were scaled.
+    const PixelBox& b = layout.scene;
+    const glm::vec2 size = glm::max(glm::vec2(frameSize_), glm::vec2(1.0f));
+    const float x0 = float(b.x), x1 = float(b.x + b.w);
+    const float top = size.y - float(b.y + b.h), bottom = size.y - float(b.y);
+    const float u0 = x0 / size.x, u1 = x1 / size.x;
+    const float vTop = float(b.y + b.h) / size.y, vBottom = float(b.y) / size.y;
+    const PictureVertex a{x0, top, u0, vTop, 1, 1, 1, 1};
+    const PictureVertex c{x1, top, u1, vTop, 1, 1, 1, 1};
+    const PictureVertex d{x1, bottom, u1, vBottom, 1, 1, 1, 1};
+    const PictureVertex e{x0, bottom, u0, vBottom, 1, 1, 1, 1};
+    const int first = static_cast<int>(pictureVertices_.size());
+    pictureVertices_.insert(pictureVertices_.end(), {a, c, d, a, d, e});
+    sceneLayer_ = PictureBatch{sceneTarget_.ColorTexture(), nullptr, first, 6, false};
+    sceneBox_ = b;
+}
+
+void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
+    bool cleared = false;
+    for (const PixelBox& bar : bars) {
+        // A bar an opaque picture will cover whole needs no clear first.
+        const float top = float(frameSize_.y - (bar.y + bar.h));
+        const bool covered =
+            std::any_of(opaqueCover_.begin(), opaqueCover_.end(), [&](const PixelRect& r) {
+                return r.x <= float(bar.x) && r.y <= top && r.x + r.w >= float(bar.x + bar.w) &&
+                       r.y + r.h >= top + float(bar.h);
+            });
+        if (covered) continue;
+        if (!cleared) {
+            glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+            glEnable(GL_SCISSOR_TEST);
+            cleared = true;
+        }
+        glScissor(bar.x, bar.y, bar.w, bar.h);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (censusNow_)
+            census_.End({"clear", "bar beside the 3D scene", false, glm::ivec2(0),
+                         glm::vec2(bar.w, bar.h), long(bar.w) * bar.h});
+    }
+    if (cleared) glDisable(GL_SCISSOR_TEST);
+}
+
 unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white) {
     unsigned name = texture ? texture->Upload() : 0;
     return name ? name : white.Upload();
@@ -259,19 +308,8 @@ unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Textu
 
 void Renderer::UseCamera(const CameraParams& camera) {
     currentCamera_ = &camera;
-    PixelRect r = camera.rect;
-    if (sceneSize_ != frameSize_) {
-        // Window pixels to the scene target's, each way by its own ratio so
-        // the target's rounded size still maps the window's edges to its own.
-        const glm::vec2 k = glm::vec2(sceneSize_) / glm::vec2(glm::max(frameSize_, 1));
-        r = {r.x * k.x, r.y * k.y, r.w * k.x, r.h * k.y};
-    }
-    if (r.w > 0.0f && r.h > 0.0f) {
-        glViewport(static_cast<GLint>(std::lround(r.x)), static_cast<GLint>(std::lround(r.y)),
-                   static_cast<GLsizei>(std::lround(r.w)), static_cast<GLsizei>(std::lround(r.h)));
-    } else {
-        glViewport(0, 0, sceneSize_.x, sceneSize_.y);
-    }
+    const PixelBox v = SceneViewport(camera.rect, frameSize_, sceneSize_);
+    glViewport(v.x, v.y, v.w, v.h);
     const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
     glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 eye = CameraPosition(camera);
@@ -408,7 +446,7 @@ void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
 }
 
 void Renderer::DrawPictures() {
-    if (pictureBatches_.empty()) return;
+    if (pictureBatches_.empty() && !sceneLayer_) return;
     glViewport(0, 0, frameSize_.x, frameSize_.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -424,6 +462,17 @@ void Renderer::DrawPictures() {
     glBufferData(GL_ARRAY_BUFFER, pictureVertices_.size() * sizeof(PictureVertex),
                  pictureVertices_.data(), GL_STREAM_DRAW);
     bool blending = true;
+    if (sceneLayer_) {
+        glDisable(GL_BLEND);
+        blending = false;
+        glBindTexture(GL_TEXTURE_2D, sceneLayer_->texture);
+        if (censusNow_) census_.Begin();
+        glDrawArrays(GL_TRIANGLES, sceneLayer_->firstVertex, sceneLayer_->vertexCount);
+        if (censusNow_)
+            census_.End({"compose", "3D scene onto the window", false, sceneTarget_.Size(),
+                         glm::vec2(sceneBox_.w, sceneBox_.h)});
+        sceneLayer_.reset();
+    }
     for (const auto& batch : pictureBatches_) {
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         if (batch.blended != blending) {

@@ -8,9 +8,11 @@
 //
 // The 3D pass is drawn into a framebuffer of its own (the window needs no
 // depth buffer) at the scale SetSceneScale chose (automatic unless told;
-// see scene_scale.h), and laid over the window at EndFrame by one blit,
-// before the pictures, which are always drawn at the window's own
-// resolution. Camera rects stay in window pixels. Backdrops are kept
+// see scene_scale.h), and laid at EndFrame over the part of the window its
+// cameras reach (scene_layout.h), as the first, opaque picture; the rest of
+// the window is cleared, unless an opaque picture covers it. Pictures are
+// always drawn at the window's own resolution. A frame with nothing in 3D
+// makes no use of that framebuffer. Camera rects stay in window pixels. Backdrops are kept
 // between frames while they do not change (backdrop_cache.h). Should that
 // framebuffer fail, the scene is drawn straight into the window, unscaled,
 // and the log says so.
@@ -22,6 +24,7 @@
 #include "platform/render/draw_census.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/renderer.h"
+#include "platform/render/scene_layout.h"
 #include "platform/render/scene_scale.h"
 #include "platform/render/scene_target.h"
 #include "platform/render/shader_program.h"
@@ -92,7 +95,15 @@ class Renderer : public IRenderer {
     void CopyBackdrop();
     // Opaque primitives in order, then transparent ones far to near.
     void DrawMeshList(const std::vector<MeshDraw>& draws);
+    // Makes and binds the scene's framebuffer; on failure says so and
+    // leaves the scene to be drawn straight into the window.
+    bool BindSceneTarget();
     void SceneTargetFailed();
+    // Clears the window where the scene does not reach and queues the scene
+    // as the picture drawn first.
+    void ComposeScene();
+    // Clears these boxes of the window to the frame's clear colour.
+    void ClearBars(const std::vector<PixelBox>& bars);
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
     void DrawPictures();
     void UseCamera(const CameraParams& camera);
@@ -122,7 +133,11 @@ class Renderer : public IRenderer {
     float frameScale_ = 1.0f;
     unsigned windowFramebuffer_ = 0;  // 0 on most platforms, not on all
     bool sceneTargetFailed_ = false;  // said once; the scene is then drawn at full size
-    bool blitChecked_ = false;
+    // The frame's opaque pictures, in window pixels from the top-left.
+    std::vector<PixelRect> opaqueCover_;
+    // The scene laid over the window, drawn before the pictures.
+    std::optional<PictureBatch> sceneLayer_;
+    PixelBox sceneBox_;  // where it lands, in window pixels
 
     std::vector<MeshDraw> meshDraws_;
     std::vector<MeshDraw> backdropDraws_;

@@ -12,7 +12,7 @@ SceneTarget::~SceneTarget() {
 void SceneTarget::Release() {
     if (context_ != 0 && context_ == LiveGlContext()) {
         glDeleteFramebuffers(1, &framebuffer_);
-        glDeleteRenderbuffers(1, &color_);
+        glDeleteTextures(1, &color_);
         glDeleteRenderbuffers(1, &depth_);
     }
     framebuffer_ = color_ = depth_ = 0;
@@ -30,15 +30,25 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     context_ = LiveGlContext();
     glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &color_);
+    glGenTextures(1, &color_);
     glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    // Sampled as the pictures' atlas pages are, so a software GL can draw
+    // it with code it has already built for them.
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -52,16 +62,6 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
     }
     size_ = size;
     return true;
-}
-
-void SceneTarget::BlitTo(unsigned framebuffer, glm::ivec2 windowSize) const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    // Pixel for pixel there is nothing to filter, and a driver may then copy.
-    const GLenum filter = windowSize == size_ ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
-                      filter);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 void SceneTarget::CopyTo(const SceneTarget& other) const {

@@ -1,10 +1,10 @@
 #pragma once
-// A framebuffer of a colour and a depth renderbuffer, remade when the size
-// changes: what the 3D pass draws into (at the scale of scene_scale.h),
-// laid over the window by one blit, and what a kept backdrop is held in
-// (backdrop_cache.h). Only what OpenGL ES 3.0 (and so WebGL 2) has. Needs
-// the window's context current; names made in a context that is gone are
-// forgotten, not deleted.
+// A framebuffer of a colour texture and a depth renderbuffer, remade when
+// the size changes: what the 3D pass draws into (at the scale of
+// scene_scale.h), laid over the window as a picture (scene_layout.h), and
+// what a kept backdrop is held in (backdrop_cache.h). Only what OpenGL ES 3.0 (and so WebGL 2) has.
+// Needs the window's context current; names made in a context that is gone are forgotten, not
+// deleted.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
@@ -22,20 +22,19 @@ class SceneTarget {
     // False, with the reason in `error`, when the driver cannot make it;
     // the binding is then left as it was.
     bool Bind(glm::ivec2 size, std::string* error);
-    // Stretches it over `windowSize` pixels of `framebuffer` (smoothly) and
-    // leaves `framebuffer` bound.
-    void BlitTo(unsigned framebuffer, glm::ivec2 windowSize) const;
     // Copies colour and depth, pixel for pixel, into `other` (of the same
     // size) and leaves `other` bound.
     void CopyTo(const SceneTarget& other) const;
     glm::ivec2 Size() const { return size_; }
     unsigned Framebuffer() const { return framebuffer_; }
+    // The colour, a texture sampled smoothly and clamped at its edges.
+    unsigned ColorTexture() const { return color_; }
     // Gives the renderbuffers back to the driver.
     void Release();
 
   private:
     unsigned framebuffer_ = 0;
-    unsigned color_ = 0;
+    unsigned color_ = 0;  // a texture
     unsigned depth_ = 0;
     glm::ivec2 size_{0};
     uint64_t context_ = 0;

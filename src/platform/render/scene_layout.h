@@ -1,0 +1,43 @@
+#pragma once
+// Where the 3D scene lands on the window. The 3D pass draws each camera
+// into its own viewport of the scene's framebuffer (scaled from the
+// window's pixels when the scene is drawn at a smaller scale); only the
+// window pixels those viewports reach need the scene laid over them, and
+// the rest of the window (the bars beside a camera that fits the logical
+// screen) holds nothing but the clear colour. Pure arithmetic: the renderer
+// does the drawing.
+#include <glm/vec2.hpp>
+#include <span>
+#include <vector>
+
+#include "platform/render/camera.h"
+
+namespace mj {
+
+// Whole pixels from the bottom-left.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const PixelBox&) const = default;
+};
+
+// The viewport a camera of `rect` (window pixels; empty for the whole
+// window) gets in a scene framebuffer of `sceneSize` laid over a window of
+// `windowSize`: each way by its own ratio, so the framebuffer's rounded
+// size still maps the window's edges onto its own.
+PixelBox SceneViewport(const PixelRect& rect, glm::ivec2 windowSize, glm::ivec2 sceneSize);
+
+struct SceneLayout {
+    // The window pixels that show the scene: every pixel whose smooth
+    // scaling reads a texel of some viewport. Empty when nothing is drawn.
+    PixelBox scene;
+    // The rest of the window, in at most four boxes (below, above, left,
+    // right of `scene`); the whole window when `scene` is empty.
+    std::vector<PixelBox> bars;
+};
+
+// `viewports` in the scene's pixels, as SceneViewport gives them.
+SceneLayout LayScene(std::span<const PixelBox> viewports, glm::ivec2 windowSize,
+                     glm::ivec2 sceneSize);
+
+}  // namespace mj
