@@ -9,8 +9,10 @@
 #include "app/value_holder.h"
 #include "harness/autoplay.h"
 #include "harness/content_manifest.h"
+#include "harness/start_clips.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/quiet_drivers.h"
 #include "platform/core/log.h"
 #include "platform/core/run_aside.h"
@@ -197,6 +199,13 @@ void Session::OpenTrace() {
     });
 }
 
+void Session::KeepStartClips() {
+    std::vector<std::string> loaded = engine_->GetResources().LoadedPaths(mj::AudioClip::KIND);
+    if (loaded != startClips_) WriteStartClips(StartClipsFile(), loaded);
+    startClips_ = std::move(loaded);
+    mj::AudioClip::DropChecksAhead();
+}
+
 void Session::OpenServices() {
     // Clock.
     if (!options_.clock.empty()) {
@@ -269,6 +278,14 @@ void Session::OpenServices() {
     } else {
         if (!options_.verbose) mj::QuietSoundDrivers();
         audioOpening_ = mj::RunAside([] { return mj::CreateAudioBackend(false); });
+        // The clips the play scene will load, checked beside the window's
+        // creation too, as far as the last start tells.
+        startClips_ = ReadStartClips(StartClipsFile());
+        std::vector<std::filesystem::path> files;
+        for (const std::string& path : startClips_)
+            if (auto file = engine_->GetResources().Resolve(mj::AudioClip::KIND, path))
+                files.push_back(*file);
+        mj::AudioClip::CheckAhead(std::move(files));
     }
     engine_->Stages().audio = [this](double dt) {
         if (audio_) audio_->Update(dt);

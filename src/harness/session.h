@@ -74,6 +74,9 @@ class Session {
     // must outlast the run is on disk, the process ends there, skipping the
     // teardown of the scene, the driver and the libraries (see LeaveNow).
     void LeaveWhenDone() { leaveWhenDone_ = true; }
+    // Once the title is shown: keeps the list of clips loaded so far for the
+    // next start and lets go of checks made ahead that were not taken.
+    void KeepStartClips();
     // The window (or page) went out of sight: sound pauses and no game time
     // passes until ComeBack. A host that stops its own frames calls these.
     void GoToBackground();
@@ -143,6 +146,8 @@ class Session {
     mj::Aside<std::unique_ptr<mj::AudioBackend>> audioOpening_;
     std::unique_ptr<struct OnlineServices> online_;
     mj::Aside<Saves> savesOpening_;
+    // The clips the last start loaded before its title (start_clips.h).
+    std::vector<std::string> startClips_;
     std::unique_ptr<mj::PhysicsWorld> physics_;
     std::unique_ptr<mj::TouchInput> input_;
     std::unique_ptr<mj::TouchScript> script_;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "harness/replace_file.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -31,24 +32,8 @@ std::optional<WindowPlacement> LoadWindowPlacement(const std::filesystem::path& 
 }
 
 void SaveWindowPlacement(const std::filesystem::path& file, const WindowPlacement& p) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    // Written beside and moved over, so a crash mid-write leaves the old file.
-    std::filesystem::path part = file;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::trunc);
-        out << p.x << ' ' << p.y << ' ' << p.w << ' ' << p.h << '\n';
-        out.close();
-        if (!out) {
-            mj::Log("window placement: cannot write " + part.string());
-            std::filesystem::remove(part, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        mj::Log("window placement: cannot write " + file.string() + ": " + ec.message());
-        std::filesystem::remove(part, ec);
-    }
+    const std::string error =
+        ReplaceFile(file, std::to_string(p.x) + ' ' + std::to_string(p.y) + ' ' +
+                              std::to_string(p.w) + ' ' + std::to_string(p.h) + '\n');
+    if (!error.empty()) mj::Log("window placement: " + error);
 }

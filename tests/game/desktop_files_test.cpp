@@ -1,5 +1,6 @@
-// The desktop run's own small files: the kept window placement and the log,
-// and which log lines a player sees on the terminal.
+// The desktop run's own small files: the kept window placement, the list of
+// clips to check ahead and the log, and which log lines a player sees on the
+// terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "harness/run_log.h"
+#include "harness/start_clips.h"
 #include "harness/window_placement.h"
 #include "platform/core/log.h"
 
@@ -89,6 +91,45 @@ TEST_F(DesktopFilesTest, PlacementThatCannotBeWrittenKeepsTheOldFile) {
     SaveWindowPlacement(file, {5, 6, 700, 800});
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(Read(file), "1 2 300 400\n");
+}
+
+TEST_F(DesktopFilesTest, StartClipsComeBackAsTheyWereKept) {
+    const auto file = dir / "cache" / "start-clips.txt";
+    EXPECT_TRUE(ReadStartClips(file).empty()) << "no list yet: a first start";
+    EXPECT_TRUE(lines.empty());
+    const std::vector<std::string> clips{"snd/BGM/Jingle_title", "snd/SE/SE_okay",
+                                         "snd/Voice_B/A_00"};
+    WriteStartClips(file, clips);
+    EXPECT_EQ(ReadStartClips(file), clips);
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "cache"))
+        EXPECT_EQ(entry.path().filename(), "start-clips.txt") << "nothing left beside it";
+    EXPECT_TRUE(lines.empty());
+}
+
+// A line that is no resource path (a way up or out of the content, a
+// control character, an absurd length) is skipped with a line of its own;
+// the good lines round it still count.
+TEST_F(DesktopFilesTest, StartClipsThatAreNoResourcePathsAreSkippedAndSaid) {
+    const auto file = dir / "start-clips.txt";
+    Write(file, "# comment\nsnd/SE/SE_okay\n../../etc/passwd\n/etc/passwd\nsnd/a\tb\n" +
+                    std::string(300, 'x') + "\nsnd/../../x\n\nsnd/SE/SE_die\n");
+    EXPECT_EQ(ReadStartClips(file), (std::vector<std::string>{"snd/SE/SE_okay", "snd/SE/SE_die"}));
+    ASSERT_EQ(lines.size(), 5u);
+    for (const auto& line : lines) EXPECT_NE(line.find("is no resource path"), std::string::npos);
+    EXPECT_NE(lines[0].find("line 3"), std::string::npos) << lines[0];
+}
+
+// A folder where the list would go (nothing replaces it): said, and the
+// next start checks nothing ahead.
+TEST_F(DesktopFilesTest, StartClipsThatCannotBeWrittenAreSaid) {
+    const auto file = dir / "start-clips.txt";
+    std::filesystem::create_directories(file / "in the way");
+    WriteStartClips(file, {"snd/SE/SE_die"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("start clips: cannot write"), std::string::npos) << lines[0];
+    EXPECT_TRUE(ReadStartClips(file).empty());
+    EXPECT_TRUE(std::filesystem::exists(file / "in the way"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
 TEST_F(DesktopFilesTest, OnlyProblemsForThePlayerReachTheTerminal) {

@@ -214,6 +214,84 @@ TEST(AudioClip, OggCutShortPlaysWhatItHolds) {
     EXPECT_NEAR(test::ZeroCrossingHz(clip->Samples(), clip->SampleRate()), 440, 2);
 }
 
+// A file checked ahead loads exactly as one checked at load: the same
+// clip or none, and the same log lines, written when it is loaded. Good,
+// cut, damaged, missing and WAV files alike; a file the batch does not
+// hold is checked at load meanwhile.
+TEST(AudioClip, FilesCheckedAheadLoadAsTheyWouldAtLoad) {
+    test::TempDir dir;
+    auto good = dir.Path() / "tone.ogg";
+    REQUIRE_OGG(good, test::Sine(440, 2.0));
+    std::vector<std::uint8_t> bytes = test::ReadFile(good);
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + long(bytes.size() * 2 / 3));
+    test::WriteFile(dir.Path() / "cut.ogg", cut);
+    std::vector<std::uint8_t> flipped = bytes;
+    flipped[FirstAudioPage(bytes) + 40] ^= 0x10;
+    test::WriteFile(dir.Path() / "flipped.ogg", flipped);
+    test::WriteFile(dir.Path() / "beep.wav", test::WavBytes(test::Sine(880, 0.1)));
+    test::WriteFile(dir.Path() / "noise.ogg", std::vector<std::uint8_t>(4000, 0x5A));
+    test::WriteFile(dir.Path() / "aside.wav", test::WavBytes(test::Sine(660, 0.2)));
+    const char* names[] = {"tone.ogg", "cut.ogg",   "flipped.ogg",
+                           "beep.wav", "noise.ogg", "missing.ogg"};
+
+    struct Seen {
+        bool loaded = false;
+        size_t frames = 0;
+        std::vector<std::string> log;
+    };
+    auto Load = [](const std::filesystem::path& file) {
+        test::LogCapture log;
+        Seen seen;
+        if (auto clip = AudioClip::LoadFile(file)) {
+            seen.loaded = true;
+            seen.frames = clip->Frames();
+        }
+        seen.log = log.Lines();
+        return seen;
+    };
+    std::vector<Seen> atLoad;
+    for (const char* name : names) atLoad.push_back(Load(dir.Path() / name));
+
+    std::vector<std::filesystem::path> files;
+    for (const char* name : names) files.push_back(dir.Path() / name);
+    {
+        test::LogCapture quiet;
+        AudioClip::CheckAhead(files);
+        EXPECT_TRUE(quiet.Lines().empty()) << "checking ahead says nothing: " << quiet.Lines()[0];
+    }
+    const Seen aside = Load(dir.Path() / "aside.wav");
+    EXPECT_TRUE(aside.loaded);
+    EXPECT_EQ(aside.frames, 44100u / 5);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Seen ahead = Load(files[i]);
+        EXPECT_EQ(ahead.loaded, atLoad[i].loaded) << names[i];
+        EXPECT_EQ(ahead.frames, atLoad[i].frames) << names[i];
+        EXPECT_EQ(ahead.log, atLoad[i].log) << names[i];
+        EXPECT_FALSE(ahead.log.empty() && !ahead.loaded) << names[i] << " failed without a word";
+    }
+    AudioClip::DropChecksAhead();
+}
+
+// A check is taken once; one not taken goes with DropChecksAhead. Either
+// way a later load reads the file as it is then.
+TEST(AudioClip, AChecksAheadIsTakenOnceAndDropped) {
+    test::TempDir dir;
+    const auto once = dir.Path() / "once.wav";
+    const auto dropped = dir.Path() / "dropped.wav";
+    test::WriteFile(once, test::WavBytes(test::Sine(440, 0.1)));
+    test::WriteFile(dropped, test::WavBytes(test::Sine(440, 0.1)));
+    AudioClip::CheckAhead({once, dropped});
+    EXPECT_TRUE(AudioClip::LoadFile(once));
+    std::filesystem::remove(once);
+    AudioClip::DropChecksAhead();
+    std::filesystem::remove(dropped);
+    test::LogCapture log;
+    EXPECT_FALSE(AudioClip::LoadFile(once));
+    EXPECT_FALSE(AudioClip::LoadFile(dropped));
+    EXPECT_TRUE(log.Has({"cannot load clip", once.string(), "no such file"}));
+    EXPECT_TRUE(log.Has({"cannot load clip", dropped.string(), "no such file"}));
+}
+
 TEST(AudioClip, LoadsByResourcePath) {
     test::TempDir dir;
     test::WriteFile(dir.Path() / "snd/SE/beep.wav", test::WavBytes(test::Sine(880, 0.1)));

@@ -58,12 +58,17 @@ TEST(SceneLayoutTest, TheSceneCoversWhatItsCamerasReachAndBarsTheRest) {
          {{10, 10, 20, 20}, {50, 60, 30, 10}},
          {10, 10, 70, 60},
          {{0, 0, 100, 10}, {0, 70, 100, 30}, {0, 10, 10, 60}, {80, 10, 20, 60}}},
-        {"a rect past the window", {100, 100}, {50, 50}, {{-10, -10, 120, 120}},
-         {0, 0, 100, 100}, {}},
+        {"a rect past the window",
+         {100, 100},
+         {50, 50},
+         {{-10, -10, 120, 120}},
+         {0, 0, 100, 100},
+         {}},
     };
     for (const Case& c : cases) {
         std::vector<PixelBox> viewports;
-        for (const PixelRect& r : c.cameras) viewports.push_back(SceneViewport(r, c.window, c.scene));
+        for (const PixelRect& r : c.cameras)
+            viewports.push_back(SceneViewport(r, c.window, c.scene));
         const SceneLayout got = LayScene(viewports, c.window, c.scene);
         EXPECT_EQ(got.scene, c.wantScene) << c.name << ": " << Text(got.scene);
         EXPECT_EQ(got.bars, c.wantBars) << c.name << ": " << Text(got.bars);

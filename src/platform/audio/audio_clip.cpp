@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/audio/wav_decoder.h"
@@ -212,71 +214,134 @@ void AudioClip::FinishDecode() const {
             std::to_string(frames_) + " frames; it plays what was read");
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadOgg(std::vector<std::uint8_t> bytes,
-                                              const std::filesystem::path& file,
-                                              std::string& error) {
+// What a file's checks found: an error, a WAV's samples, or an Ogg file's
+// checked bytes. Made by CheckFile on any thread; logs nothing.
+struct AudioClip::FileCheck {
+    std::string error;  // empty when the file makes a clip
+    std::optional<PcmSound> pcm;
+    std::vector<std::uint8_t> ogg;
+    OggStream stream;
+    bool complete = true;  // false for an Ogg file without its end page
+};
+
+struct AudioClip::Ahead {
+    Aside<std::map<std::filesystem::path, FileCheck>> running;
+    std::set<std::filesystem::path> pending;  // what `running` checks
+    std::map<std::filesystem::path, FileCheck> done;
+};
+
+AudioClip::Ahead& AudioClip::Checks() {
+    static Ahead ahead;
+    return ahead;
+}
+
+void AudioClip::CheckOgg(std::vector<std::uint8_t> bytes, FileCheck& out) {
     // Opening the decoder checks the headers and builds the setup tables; its
     // length comes from the last page whose checksum holds. The samples are
     // decoded later, at first use or ahead, aside.
-    bool complete = false;
-    if (!CheckOggPages(bytes, complete, error)) return nullptr;
-    OggStream stream;
+    if (!CheckOggPages(bytes, out.complete, out.error)) return;
     {
         int code = 0;
         stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &code, nullptr);
         if (!v) {
-            error = code == VORBIS_invalid_setup
-                        ? "its Vorbis setup is unreadable"
-                        : "not a readable Ogg Vorbis stream (decoder error " +
-                              std::to_string(code) + ")";
-            return nullptr;
+            out.error = code == VORBIS_invalid_setup
+                            ? "its Vorbis setup is unreadable"
+                            : "not a readable Ogg Vorbis stream (decoder error " +
+                                  std::to_string(code) + ")";
+            return;
         }
         const stb_vorbis_info info = stb_vorbis_get_info(v);
-        stream = {info.channels, int(info.sample_rate), stb_vorbis_stream_length_in_samples(v)};
+        out.stream = {info.channels, int(info.sample_rate), stb_vorbis_stream_length_in_samples(v)};
         stb_vorbis_close(v);
     }
-    if (stream.channels > 2) {
-        error = std::to_string(stream.channels) + " channels (only mono and stereo are read)";
-        return nullptr;
+    if (out.stream.channels > 2) {
+        out.error =
+            std::to_string(out.stream.channels) + " channels (only mono and stereo are read)";
+        return;
     }
-    if (stream.frames == 0) {
-        error = "no audio after the headers";
-        return nullptr;
+    if (out.stream.frames == 0) {
+        out.error = "no audio after the headers";
+        return;
     }
-    if (!complete)
-        Log("audio: clip " + file.string() + " has no end page (cut short?); it plays the " +
-            std::to_string(stream.frames) + " frames it holds");
-    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(bytes), stream, file.string()));
-    if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
-        clip->ahead_ = RunAsideInSteps(Decoding(*clip));
-    return clip;
+    out.ogg = std::move(bytes);
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
+AudioClip::FileCheck AudioClip::CheckFile(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    std::string error;
-    std::shared_ptr<AudioClip> clip;
+    FileCheck out;
     std::error_code ec;
     // Whatever decoding throws (a length no memory holds) makes the clip missing.
     try {
         if (!std::filesystem::is_regular_file(file, ec)) {
-            error = "no such file";
+            out.error = "no such file";
         } else if (ext != ".wav" && ext != ".ogg") {
-            error = "unknown sound file type '" + ext + "'";
-        } else if (auto bytes = ReadBytes(file, error); !bytes) {
+            out.error = "unknown sound file type '" + ext + "'";
+        } else if (auto bytes = ReadBytes(file, out.error); !bytes) {
             // error says why
         } else if (ext == ".wav") {
-            if (auto pcm = DecodeWav(*bytes, error))
-                clip = std::make_shared<AudioClip>(std::move(*pcm));
+            out.pcm = DecodeWav(*bytes, out.error);
         } else {
-            clip = LoadOgg(std::move(*bytes), file, error);
+            CheckOgg(std::move(*bytes), out);
+        }
+    } catch (const std::exception& e) {
+        out = FileCheck{};
+        out.error = e.what();
+    }
+    if (out.error.empty() && !out.pcm && out.ogg.empty()) out.error = "nothing to play";
+    return out;
+}
+
+void AudioClip::CheckAhead(std::vector<std::filesystem::path> files) {
+#ifndef __EMSCRIPTEN__
+    Ahead& ahead = Checks();
+    if (ahead.running.Valid() || files.empty()) return;
+    ahead.pending.insert(files.begin(), files.end());
+    ahead.running = RunAside([files = std::move(files)] {
+        std::map<std::filesystem::path, FileCheck> checked;
+        for (const auto& file : files) checked.emplace(file, CheckFile(file));
+        return checked;
+    });
+#else
+    (void)files;  // the work would run on the main thread all the same
+#endif
+}
+
+void AudioClip::DropChecksAhead() {
+    Ahead& ahead = Checks();
+    if (ahead.running.Valid()) ahead.running.Get();
+    ahead.pending.clear();
+    ahead.done.clear();
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
+    Ahead& ahead = Checks();
+    if (ahead.running.Valid() && ahead.pending.count(file)) ahead.done.merge(ahead.running.Get());
+    FileCheck check;
+    if (auto it = ahead.done.find(file); it != ahead.done.end()) {
+        check = std::move(it->second);
+        ahead.done.erase(it);
+    } else {
+        check = CheckFile(file);
+    }
+    std::shared_ptr<AudioClip> clip;
+    try {
+        if (check.pcm) {
+            clip = std::make_shared<AudioClip>(std::move(*check.pcm));
+        } else if (check.error.empty()) {
+            if (!check.complete)
+                Log("audio: clip " + file.string() +
+                    " has no end page (cut short?); it plays the " +
+                    std::to_string(check.stream.frames) + " frames it holds");
+            clip.reset(new AudioClip(std::move(check.ogg), check.stream, file.string()));
+            if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
+                clip->ahead_ = RunAsideInSteps(Decoding(*clip));
         }
     } catch (const std::exception& e) {
         clip = nullptr;
-        error = e.what();
+        check.error = e.what();
     }
-    if (!clip) Log("audio: cannot load clip " + file.string() + ": " + error);
+    if (!clip) Log("audio: cannot load clip " + file.string() + ": " + check.error);
     return clip;
 }
 

@@ -41,6 +41,15 @@ class AudioClip : public Asset {
 
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file);
 
+    // Reads and checks these files aside, as LoadFile would, so that a
+    // later LoadFile of one of them takes the finished check (waiting for it
+    // if need be) instead of doing the work then; it logs as ever. Checks not
+    // taken are kept until DropChecksAhead. One batch at a time; natively
+    // only, since in the browser the work would run on the main thread
+    // anyway.
+    static void CheckAhead(std::vector<std::filesystem::path> files);
+    static void DropChecksAhead();
+
     // Ogg clips of at least `seconds` loaded from now on decode ahead, aside;
     // 0 (the default) decodes every clip on first need only.
     static void SetDecodeAheadFrom(double seconds);
@@ -60,10 +69,13 @@ class AudioClip : public Asset {
 
   private:
     struct OggStream;
+    struct FileCheck;
+    struct Ahead;
     AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std::string file);
-    static std::shared_ptr<AudioClip> LoadOgg(std::vector<std::uint8_t> bytes,
-                                              const std::filesystem::path& file,
-                                              std::string& error);
+    // The file's checks, on any thread: they touch nothing shared and log nothing.
+    static FileCheck CheckFile(const std::filesystem::path& file);
+    static void CheckOgg(std::vector<std::uint8_t> bytes, FileCheck& out);
+    static Ahead& Checks();
     // A decode of encoded_ into samples_, a block of frames at each call;
     // false when no decoder opens on it. Touches nothing else of the clip,
     // so it may run on a worker.

@@ -68,6 +68,13 @@ std::shared_ptr<Asset> Resources::LoadKind(std::string_view kind, std::string_vi
     return asset;
 }
 
+std::vector<std::string> Resources::LoadedPaths(std::string_view kind) const {
+    std::vector<std::string> paths;
+    for (const auto& [key, asset] : cache_)
+        if (key.first == kind) paths.push_back(key.second);
+    return paths;
+}
+
 void Resources::Unload(const std::shared_ptr<Asset>& asset) {
     if (!asset) return;
     for (auto it = cache_.begin(); it != cache_.end(); ++it) {

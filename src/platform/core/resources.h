@@ -60,6 +60,8 @@ class Resources {
     void ReleaseUnreferenced();
 
     size_t CachedCount() const { return cache_.size(); }
+    // The resource paths of the cached assets of a kind, in path order.
+    std::vector<std::string> LoadedPaths(std::string_view kind) const;
 
     void SetRequestListener(ResourceRequestListener listener) { listener_ = std::move(listener); }
 
