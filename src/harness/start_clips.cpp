@@ -48,7 +48,8 @@ std::vector<std::string> ReadStartClips(const std::filesystem::path& file) {
 }
 
 void WriteStartClips(const std::filesystem::path& file, const std::vector<std::string>& paths) {
-    std::string text = "# Clips the last start loaded before its title; checked ahead at the next.\n";
+    std::string text =
+        "# Clips the last start loaded before its title; checked ahead at the next.\n";
     for (const std::string& path : paths) text += path + '\n';
     // Games started at once share the cache: each writes beside it under a name of its own.
     const std::string part = ".part" + std::to_string(::getpid());

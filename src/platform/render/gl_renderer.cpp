@@ -272,6 +272,9 @@ void Renderer::ComposeScene() {
     const PictureVertex e{x0, bottom, u0, vBottom, 1, 1, 1, 1};
     const int first = static_cast<int>(pictureVertices_.size());
     pictureVertices_.insert(pictureVertices_.end(), {a, c, d, a, d, e});
+    // Pixel for pixel there is nothing to blend, and the nearest texel costs
+    // a software GL far less than a smooth sample.
+    sceneTarget_.SetSmooth(sceneSize_ != frameSize_);
     sceneLayer_ = PictureBatch{sceneTarget_.ColorTexture(), nullptr, first, 6, false};
     sceneBox_ = b;
 }

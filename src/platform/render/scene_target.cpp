@@ -61,7 +61,20 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
         return false;
     }
     size_ = size;
+    smooth_ = true;
     return true;
+}
+
+void SceneTarget::SetSmooth(bool smooth) {
+    if (smooth == smooth_ || color_ == 0) return;
+    smooth_ = smooth;
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
 }
 
 void SceneTarget::CopyTo(const SceneTarget& other) const {

@@ -27,8 +27,10 @@ class SceneTarget {
     void CopyTo(const SceneTarget& other) const;
     glm::ivec2 Size() const { return size_; }
     unsigned Framebuffer() const { return framebuffer_; }
-    // The colour, a texture sampled smoothly and clamped at its edges.
+    // The colour, a texture clamped at its edges and sampled smoothly
+    // unless SetSmooth(false) asked for the nearest texel.
     unsigned ColorTexture() const { return color_; }
+    void SetSmooth(bool smooth);
     // Gives the renderbuffers back to the driver.
     void Release();
 
@@ -38,6 +40,7 @@ class SceneTarget {
     unsigned depth_ = 0;
     glm::ivec2 size_{0};
     uint64_t context_ = 0;
+    bool smooth_ = true;
 };
 
 }  // namespace mj
