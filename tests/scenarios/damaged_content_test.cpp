@@ -3,7 +3,9 @@
 // and the game must play on, naming each file it could not use.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "game_process.h"
 #include "platform_system/temp_dir.h"
@@ -79,6 +81,57 @@ TEST_F(DamagedContent, AMissingVoiceFolderIsNamed) {
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* clip : {"missing clip: snd/Voice_B/A_00", "missing clip: snd/Voice_B/C_05"})
         EXPECT_TRUE(HasLine(run.err, clip)) << clip << ": " << run.err;
+}
+
+// A windowed start checks the clips the last one loaded on a worker, ahead
+// of their load. A clip damaged since is still refused when the scene loads
+// it, with the same lines as without the list, and the game plays on.
+TEST_F(DamagedContent, AClipDamagedSinceTheLastStartIsStillRefusedAtItsLoad) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const fs::path cache = dir.path / "cache";
+    // The runs keep their list in a cache folder of their own.
+    struct CacheHere {
+        std::optional<std::string> kept;
+        explicit CacheHere(const fs::path& folder) {
+            if (const char* was = std::getenv("XDG_CACHE_HOME")) kept = was;
+            setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+        }
+        ~CacheHere() {
+            if (kept)
+                setenv("XDG_CACHE_HOME", kept->c_str(), 1);
+            else
+                unsetenv("XDG_CACHE_HOME");
+        }
+    } cacheHere(cache);
+    auto windowed = [&](const fs::path& data) {
+        return RunExecutable({"--window", "320x480", "--frames", "3", "--language", "en",
+                              "--content", content.string(), "--data-dir", data.string()});
+    };
+    GameRun first = windowed(dir.path / "first");
+    const fs::path list = cache / "mojitoss" / "start-clips.txt";
+    if (first.status != 0 && !fs::exists(list))
+        GTEST_SKIP() << "no window can be opened here: " << first.err;
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(HasLine(ReadFileText(list), "snd/SE/SE_okay")) << ReadFileText(list);
+
+    std::string ogg = ReadFileText(content / "snd" / "SE" / "SE_okay.ogg");
+    ASSERT_GT(ogg.size(), 200u);
+    ogg[ogg.size() / 2] = char(ogg[ogg.size() / 2] ^ 0x10);
+    std::ofstream(content / "snd" / "SE" / "SE_okay.ogg", std::ios::binary | std::ios::trunc)
+        << ogg;
+    GameRun second = windowed(dir.path / "second");
+    fs::remove(list);
+    GameRun third = windowed(dir.path / "third");
+
+    const std::string damaged = (content / "snd" / "SE" / "SE_okay.ogg").string();
+    for (const char* run : {"second", "third"}) {
+        const std::string log = ReadFileText(dir.path / run / "mojitoss.log");
+        EXPECT_TRUE(HasLine(log, "audio: cannot load clip " + damaged + ": no whole Ogg page"))
+            << run << ": " << log;
+        EXPECT_TRUE(HasLine(log, "missing clip: snd/SE/SE_okay")) << run << ": " << log;
+    }
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(third.status, 0) << third.err;
 }
 
 }  // namespace
