@@ -388,7 +388,7 @@ void Session::ReadInput() {
         });
     }
     // A frame with a finger on the screen is drawn, whatever it changes.
-    if (renderer_ && !input_->Touches().empty()) renderer_->Invalidate();
+    if (renderer_ && !input_->Touches().empty()) renderer_->DrawNext();
     if (recorder_) {
         errno = 0;
         recorder_->RecordFrame(int(frame_), *input_);

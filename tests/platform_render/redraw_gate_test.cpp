@@ -358,3 +358,209 @@ TEST(OpaqueAreaTest, TheLargestRectangleOfOpaqueTexels) {
 
 }  // namespace
 }  // namespace mj
+
+namespace mj {
+namespace {
+
+// Two frames of a 640 x 960 window made by one recipe, the second changed:
+// the parts of the window the second must draw again.
+struct Framed {
+    glm::ivec2 screen{640, 960};
+    glm::vec4 clear{0, 0, 0, 1};
+    DirectionalLight light;
+    std::shared_ptr<Mesh> box = MakeBox();
+    glm::vec3 at{0.0f, 0.0f, -5.0f};
+    bool backdrop = false;
+    bool withBox = true;
+    CameraParams camera;
+    std::shared_ptr<Texture> picture = SmallPicture();
+    PixelRect rect{10, 20, 30, 40};
+    std::optional<PixelRect> clip;
+    bool withPicture = true;
+    std::shared_ptr<Texture> cover;  // drawn last, over the middle, when set
+    PixelRect coverRect{100, 200, 440, 560};
+
+    Framed() {
+        camera.aspect = 640.0f / 960.0f;
+        camera.rect = {0, 0, 640, 960};
+    }
+    FrameRecord Record() const {
+        FrameRecord r;
+        r.Begin(screen, clear, light);
+        Material material;
+        if (withBox)
+            r.AddMesh(box, glm::translate(glm::mat4(1.0f), at), std::span(&material, 1), camera,
+                      backdrop);
+        if (withPicture) r.AddPicture(picture, rect, clip, glm::vec4(1.0f), {0, 0, 1, 1});
+        if (cover) r.AddPicture(cover, coverRect, std::nullopt, glm::vec4(1.0f), {0, 0, 1, 1});
+        return r;
+    }
+    // Where the box's corners land, in window pixels from the top-left.
+    PixelRect BoxOnScreen() const {
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        const Bounds& b = box->GetBounds();
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                                   i & 4 ? b.max.z : b.min.z);
+            const glm::vec3 p = WorldToScreen(camera, corner + at);
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, 960.0f - p.y);
+            y1 = std::max(y1, 960.0f - p.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+};
+
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool Overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(FrameChangeTest, WhatChangedIsWhereTheOldAndNewDrawsLand) {
+    struct Case {
+        std::string what;
+        std::function<void(Framed&)> setUp;   // both frames
+        std::function<void(Framed&)> change;  // the second only
+        bool whole;
+        // Rectangles the change must cover (worked out from the frames),
+        // and how many areas at most.
+        std::function<std::vector<PixelRect>(const Framed& before, const Framed& after)> covers;
+        size_t most;
+    };
+    const auto none = [](const Framed&, const Framed&) { return std::vector<PixelRect>{}; };
+    const auto boxes = [](const Framed& a, const Framed& b) {
+        return std::vector<PixelRect>{a.BoxOnScreen(), b.BoxOnScreen()};
+    };
+    const auto same = [](Framed&) {};
+    const std::vector<Case> cases = {
+        {"nothing", same, same, false, none, 0},
+        {"picture moved", same, [](Framed& f) { f.rect.x = 300; }, false,
+         [](const Framed&, const Framed&) {
+             return std::vector<PixelRect>{{10, 20, 30, 40}, {300, 20, 30, 40}};
+         },
+         2},
+        {"picture clipped", same,
+         [](Framed& f) {
+             f.clip = PixelRect{0, 0, 25, 30};
+         },
+         false,
+         [](const Framed&, const Framed&) {
+             return std::vector<PixelRect>{{10, 20, 30, 40}};
+         },
+         2},
+        {"picture gone", same, [](Framed& f) { f.withPicture = false; }, false,
+         [](const Framed&, const Framed&) {
+             return std::vector<PixelRect>{{10, 20, 30, 40}};
+         },
+         1},
+        {"mesh moved", same, [](Framed& f) { f.at.x += 0.5f; }, false, boxes, 2},
+        {"mesh added", [](Framed& f) { f.withBox = false; }, [](Framed& f) { f.withBox = true; },
+         false,
+         [](const Framed&, const Framed& b) { return std::vector<PixelRect>{b.BoxOnScreen()}; }, 1},
+        {"mesh moved behind an opaque picture", [](Framed& f) { f.cover = Filled(16, 255); },
+         [](Framed& f) { f.at.x += 0.2f; }, false, none, 0},
+        {"mesh moved partly out from under it", [](Framed& f) { f.cover = Filled(16, 255); },
+         [](Framed& f) { f.at.x += 1.6f; }, false, none, 4},
+        {"mesh moved behind a see-through picture", [](Framed& f) { f.cover = Filled(16, 200); },
+         [](Framed& f) { f.at.x += 0.2f; }, false, boxes, 2},
+        {"mesh crossing the near plane", same, [](Framed& f) { f.at.z = -0.5f; }, true, none, 0},
+        {"mesh behind the camera", same, [](Framed& f) { f.at.z = 3.0f; }, true, none, 0},
+        {"backdrop moved", [](Framed& f) { f.backdrop = true; }, [](Framed& f) { f.at.x += 0.1f; },
+         true, none, 0},
+        {"camera turned", same, [](Framed& f) { f.camera.fovYDeg = 50.0f; }, true, none, 0},
+        {"light", same, [](Framed& f) { f.light.intensity = 0.5f; }, true, none, 0},
+        {"clear colour", same, [](Framed& f) { f.clear.r = 0.5f; }, true, none, 0},
+        {"window size", same,
+         [](Framed& f) {
+             f.screen = {641, 960};
+         },
+         true, none, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Framed before;
+        c.setUp(before);
+        Framed after = before;
+        c.change(after);
+        const FrameRecord shown = before.Record();
+        const FrameRecord::Change change = after.Record().ChangeFrom(shown);
+        EXPECT_EQ(change.whole, c.whole);
+        if (c.whole) continue;
+        EXPECT_LE(change.areas.size(), c.most);
+        for (const PixelRect& must : c.covers(before, after)) {
+            // Each changed draw lies within one area, with at most the
+            // margin for a scaled 3D pass (8 pixels) each side to spare.
+            const auto holds = [&](const PixelRect& a) { return Contains(a, must); };
+            const auto it = std::find_if(change.areas.begin(), change.areas.end(), holds);
+            ASSERT_NE(it, change.areas.end()) << must.x << " " << must.y;
+            EXPECT_LE(it->w, must.w + 17.0f);
+            EXPECT_LE(it->h, must.h + 17.0f);
+        }
+    }
+}
+
+TEST(FrameChangeTest, WhatAnOpaquePictureHidesIsLeftOut) {
+    // The box leaves the cover on its right: what is left to draw is right
+    // of the cover's opaque part and still covers the box where it shows.
+    Framed before;
+    before.cover = Filled(16, 255);
+    Framed after = before;
+    after.at.x += 1.6f;
+    const FrameRecord::Change change = after.Record().ChangeFrom(before.Record());
+    ASSERT_FALSE(change.whole);
+    ASSERT_FALSE(change.areas.empty());
+    // The opaque texels one in from the cover's edges, on the screen.
+    const float texel = 440.0f / 16.0f;
+    const PixelRect opaque{100 + texel, 200 + 560.0f / 16.0f, 440 - 2 * texel,
+                           560 - 2 * 560.0f / 16.0f};
+    const PixelRect box = after.BoxOnScreen();
+    float reach = 0.0f;
+    for (const PixelRect& a : change.areas) {
+        EXPECT_FALSE(Overlaps(a, {opaque.x + 1, opaque.y + 1, opaque.w - 2, opaque.h - 2}))
+            << a.x << " " << a.y << " " << a.w << " " << a.h;
+        reach = std::max(reach, a.x + a.w);
+    }
+    EXPECT_GE(reach, std::min(box.x + box.w, 640.0f)) << "the part of the box that shows is drawn";
+}
+
+TEST_F(RedrawGateTest, TheRendererIsToldWhereAFrameChanged) {
+    struct Limits : CountingRenderer {
+        std::vector<std::optional<std::vector<PixelRect>>> told;  // per frame drawn
+        std::optional<std::vector<PixelRect>> pending;
+        void LimitNextFrame(std::span<const PixelRect> areas) override {
+            pending.emplace(areas.begin(), areas.end());
+        }
+        void EndFrame() override {
+            CountingRenderer::EndFrame();
+            told.push_back(pending);
+            pending.reset();
+        }
+    };
+    auto limits = std::make_unique<Limits>();
+    Limits& inner = *limits;
+    RedrawGate g(std::move(limits));
+    Scene scene;
+    scene.DrawThrough(g);  // the first: whole
+    scene.rect.x = 200;
+    scene.DrawThrough(g);  // the picture moved: its two places
+    g.DrawNext();
+    scene.DrawThrough(g);  // nothing changed, drawn all the same: nowhere
+    g.Invalidate();
+    scene.DrawThrough(g);  // whole
+    ASSERT_EQ(inner.told.size(), 4u);
+    EXPECT_FALSE(inner.told[0]);
+    ASSERT_TRUE(inner.told[1]);
+    EXPECT_EQ(*inner.told[1], (std::vector<PixelRect>{{200, 20, 30, 40}, {10, 20, 30, 40}}));
+    ASSERT_TRUE(inner.told[2]);
+    EXPECT_TRUE(inner.told[2]->empty());
+    EXPECT_FALSE(inner.told[3]);
+    EXPECT_TRUE(g.Drawn());
+}
+
+}  // namespace
+}  // namespace mj

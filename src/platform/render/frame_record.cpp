@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace mj {
 namespace {
 
 // Where a mesh can land on the screen: its bounds' corners projected, in
-// window pixels from the top-left, with room to spare each side for a 3D
-// pass drawn at a quarter of the window's pixels and stretched over it (a
-// scene pixel rounded one way, and the stretch's filter reaching one scene
-// pixel further: 2 × 4 window pixels). None when a corner is not in front
-// of the camera (it may reach anywhere).
-std::optional<PixelRect> Footprint(const Mesh& mesh, const glm::mat4& world,
+// window pixels from the top-left, cut to its camera's rectangle, with room
+// to spare each side for a 3D pass drawn at a quarter of the window's
+// pixels and stretched over it (a scene pixel rounded one way, and the
+// stretch's filter reaching one scene pixel further: 2 × 4 window pixels).
+// None when a corner is not in front of the camera (it may reach anywhere).
+std::optional<PixelRect> Footprint(const Bounds& b, const glm::mat4& world,
                                    const CameraParams& camera, int screenH) {
     if (camera.rect.w <= 0.0f || camera.rect.h <= 0.0f) return std::nullopt;
-    const Bounds& b = mesh.GetBounds();
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
@@ -30,12 +30,55 @@ std::optional<PixelRect> Footprint(const Mesh& mesh, const glm::mat4& world,
         y1 = std::max(y1, float(screenH) - p.y);
     }
     constexpr float SPARE = 8.0f;
-    return PixelRect{x0 - SPARE, y0 - SPARE, x1 - x0 + 2 * SPARE, y1 - y0 + 2 * SPARE};
+    const PixelRect& view = camera.rect;
+    const float viewTop = float(screenH) - view.y - view.h;
+    x0 = std::max(x0, view.x) - SPARE;
+    x1 = std::min(x1, view.x + view.w) + SPARE;
+    y0 = std::max(y0, viewTop) - SPARE;
+    y1 = std::min(y1, viewTop + view.h) + SPARE;
+    if (x1 <= x0 || y1 <= y0) return PixelRect{};  // wholly outside its camera's view
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Inside(const PixelRect& inner, const PixelRect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
+// What a picture draw covers after its clip; empty when nothing.
+PixelRect Covered(const PixelRect& rect, const std::optional<PixelRect>& clip) {
+    float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
+    if (clip) {
+        x0 = std::max(x0, clip->x);
+        y0 = std::max(y0, clip->y);
+        x1 = std::min(x1, clip->x + clip->w);
+        y1 = std::min(y1, clip->y + clip->h);
+    }
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// How many calls two lists share at their start and, of the rest, at
+// their end: between them lies what differs.
+template <class Same>
+std::pair<size_t, size_t> SharedEnds(size_t mine, size_t theirs, Same same) {
+    size_t front = 0;
+    while (front < mine && front < theirs && same(front, front)) ++front;
+    size_t back = 0;
+    while (back < mine - front && back < theirs - front && same(mine - 1 - back, theirs - 1 - back))
+        ++back;
+    return {front, back};
+}
+
+// What of `area` `cover` leaves showing: up to four pieces, the bands
+// above and below it and the parts left and right of it between them.
+void AddUncovered(const PixelRect& area, const PixelRect& cover, std::vector<PixelRect>& out) {
+    const float ax1 = area.x + area.w, ay1 = area.y + area.h;
+    const float cx0 = std::max(area.x, cover.x), cx1 = std::min(ax1, cover.x + cover.w);
+    const float cy0 = std::max(area.y, cover.y), cy1 = std::min(ay1, cover.y + cover.h);
+    if (cx1 <= cx0 || cy1 <= cy0) {
+        out.push_back(area);
+        return;
+    }
+    if (cy0 > area.y) out.push_back({area.x, area.y, area.w, cy0 - area.y});
+    if (ay1 > cy1) out.push_back({area.x, cy1, area.w, ay1 - cy1});
+    if (cx0 > area.x) out.push_back({area.x, cy0, cx0 - area.x, cy1 - cy0});
+    if (ax1 > cx1) out.push_back({cx1, cy0, ax1 - cx1, cy1 - cy0});
 }
 
 }  // namespace
@@ -77,7 +120,8 @@ void FrameRecord::AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& wo
     for (const Material& m : materials)
         materials_.push_back({Keep(m.mainTexture), m.mainTextureOffset, m.mainTextureScale, m.color,
                               m.transparent, m.unlit});
-    meshes_.push_back({Keep(mesh), world, first, materials.size(), camera, backdrop});
+    meshes_.push_back(
+        {Keep(mesh), mesh->GetBounds(), world, first, materials.size(), camera, backdrop});
 }
 
 void FrameRecord::AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
@@ -161,32 +205,74 @@ std::vector<PixelRect> FrameRecord::HiddenAreas() const {
     return areas;
 }
 
-bool FrameRecord::LooksLike(const FrameRecord& shown) const {
-    if (!begun_ || !shown.begun_ || screen_ != shown.screen_ || clear_ != shown.clear_ ||
-        !(light_ == shown.light_) || !(pictures_ == shown.pictures_) ||
-        meshes_.size() != shown.meshes_.size())
-        return false;
-    std::optional<std::vector<PixelRect>> hidden;  // worked out at the first change
-    for (size_t i = 0; i < meshes_.size(); ++i) {
-        const MeshCall& mine = meshes_[i];
-        const MeshCall& theirs = shown.meshes_[i];
-        const bool sameMaterials = SameMaterials(mine, shown, theirs);
-        if (mine == theirs && sameMaterials) continue;
-        // Only the same mesh through the same camera, moved or recoloured, can hide.
-        if (!(mine.mesh == theirs.mesh) || !(mine.camera == theirs.camera) ||
-            mine.materialCount != theirs.materialCount)
-            return false;
-        const Mesh* mesh = mine.mesh.address;
-        const auto now = Footprint(*mesh, mine.world, mine.camera, screen_.y);
-        const auto before = Footprint(*mesh, theirs.world, theirs.camera, screen_.y);
-        if (!now || !before) return false;
-        if (!hidden) hidden = HiddenAreas();
-        const auto covers = [&](const PixelRect& area) {
-            return Inside(*now, area) && Inside(*before, area);
-        };
-        if (std::none_of(hidden->begin(), hidden->end(), covers)) return false;
+bool FrameRecord::SameMesh(size_t mine, const FrameRecord& other, size_t theirs) const {
+    return meshes_[mine] == other.meshes_[theirs] &&
+           SameMaterials(meshes_[mine], other, other.meshes_[theirs]);
+}
+
+bool FrameRecord::AddMeshChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const {
+    const auto [front, back] =
+        SharedEnds(meshes_.size(), shown.meshes_.size(),
+                   [&](size_t i, size_t j) { return SameMesh(i, shown, j); });
+    const size_t mine = meshes_.size() - front - back;
+    const size_t theirs = shown.meshes_.size() - front - back;
+    // A backdrop is kept as one picture of the whole scene.
+    const auto add = [&](const MeshCall& call) {
+        if (call.backdrop) return false;
+        const auto at = Footprint(call.bounds, call.world, call.camera, screen_.y);
+        if (!at) return false;
+        if (at->w > 0.0f) areas.push_back(*at);
+        return true;
+    };
+    for (size_t i = 0; i < std::max(mine, theirs); ++i) {
+        const size_t k = front + i;
+        if (i < mine && i < theirs) {
+            if (SameMesh(k, shown, k)) continue;
+            // A camera that moved moves everything it shows.
+            if (!(meshes_[k].camera == shown.meshes_[k].camera)) return false;
+        }
+        if (i < mine && !add(meshes_[k])) return false;
+        if (i < theirs && !add(shown.meshes_[k])) return false;
     }
     return true;
+}
+
+void FrameRecord::AddPictureChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const {
+    const auto [front, back] =
+        SharedEnds(pictures_.size(), shown.pictures_.size(),
+                   [&](size_t i, size_t j) { return pictures_[i] == shown.pictures_[j]; });
+    const size_t mine = pictures_.size() - front - back;
+    const size_t theirs = shown.pictures_.size() - front - back;
+    const auto add = [&](const PictureCall& call) {
+        const PixelRect at = Covered(call.rect, call.clip);
+        if (at.w > 0.0f && at.h > 0.0f) areas.push_back(at);
+    };
+    for (size_t i = 0; i < std::max(mine, theirs); ++i) {
+        const size_t k = front + i;
+        if (i < mine && i < theirs && pictures_[k] == shown.pictures_[k]) continue;
+        if (i < mine) add(pictures_[k]);
+        if (i < theirs) add(shown.pictures_[k]);
+    }
+}
+
+FrameRecord::Change FrameRecord::ChangeFrom(const FrameRecord& shown) const {
+    Change change;
+    if (!begun_ || !shown.begun_ || screen_ != shown.screen_ || clear_ != shown.clear_ ||
+        !(light_ == shown.light_) || !AddMeshChanges(shown, change.areas)) {
+        change.whole = true;
+        change.areas.clear();
+        return change;
+    }
+    if (!change.areas.empty()) {
+        std::vector<PixelRect> showing;
+        for (const PixelRect& cover : HiddenAreas()) {
+            showing.clear();
+            for (const PixelRect& area : change.areas) AddUncovered(area, cover, showing);
+            std::swap(showing, change.areas);
+        }
+    }
+    AddPictureChanges(shown, change.areas);
+    return change;
 }
 
 }  // namespace mj

@@ -5,9 +5,13 @@
 // order. Meshes and textures never change once made, so two records that
 // compare equal draw the same picture.
 //
-// LooksLike also forgives what cannot show: a mesh that moved or changed
-// its material entirely behind the fully opaque part of one picture, before
-// and after (pictures are drawn over every mesh). Everything else counts.
+// ChangeFrom says which parts of the window a frame changes from the one on
+// the screen: the old and new places of a picture or mesh drawn differently
+// (a mesh by its bounds through its camera), or the whole window for a
+// change of size, clear colour, light, camera or backdrop, or a mesh that
+// cannot be bounded (reaching behind its camera's near plane). A mesh's
+// change entirely behind the fully opaque part of one picture (pictures are
+// drawn over every mesh) does not count.
 //
 // A record holds its meshes and textures while the frame is being made (as
 // the renderer does until EndFrame) and after DropHolds only weakly, so a
@@ -41,8 +45,17 @@ class FrameRecord {
     // is gone.
     void DrawInto(IRenderer& renderer) const;
 
+    // Window pixels from the top-left; `whole` for every pixel.
+    struct Change {
+        bool whole = false;
+        std::vector<PixelRect> areas;
+        bool None() const { return !whole && areas.empty(); }
+    };
+    // What must be drawn again of `shown` (the frame on the screen) for
+    // the window to show this frame.
+    Change ChangeFrom(const FrameRecord& shown) const;
     // True when this frame would show the same pixels as `shown`.
-    bool LooksLike(const FrameRecord& shown) const;
+    bool LooksLike(const FrameRecord& shown) const { return ChangeFrom(shown).None(); }
 
   private:
     // An asset by address, and whether it still lives.
@@ -64,6 +77,7 @@ class FrameRecord {
     };
     struct MeshCall {
         Handle<Mesh> mesh;
+        Bounds bounds;  // the mesh's, kept for when it is gone
         glm::mat4 world;
         size_t firstMaterial, materialCount;
         CameraParams camera;
@@ -85,6 +99,11 @@ class FrameRecord {
     Handle<T> Keep(const std::shared_ptr<T>& asset);
     bool SameMaterials(const MeshCall& mine, const FrameRecord& other,
                        const MeshCall& theirs) const;
+    bool SameMesh(size_t mine, const FrameRecord& other, size_t theirs) const;
+    // Adds where the meshes that differ from `shown` land; false when one
+    // cannot be bounded or its change reaches the whole window.
+    bool AddMeshChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const;
+    void AddPictureChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const;
     // Window pixels from the top-left that the frame's pictures surely hide.
     std::vector<PixelRect> HiddenAreas() const;
 

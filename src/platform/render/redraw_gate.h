@@ -1,14 +1,18 @@
 #pragma once
-// Draws a frame only when it would look different from the last one drawn.
-// It stands in front of the renderer the frame loop draws through: the
-// frame's calls are recorded (frame_record.h), and EndFrame hands them on
-// only when the record does not look like the frame on the screen (what
-// moved entirely behind an opaque picture does not count), so a screen at
-// rest costs nothing to fill. The caller then swaps only when Drawn().
+// Draws a frame only when it would look different from the last one drawn,
+// and then only where it would. It stands in front of the renderer the
+// frame loop draws through: the frame's calls are recorded
+// (frame_record.h), and EndFrame hands them on only when the record does
+// not look like the frame on the screen (what moved entirely behind an
+// opaque picture does not count), so a screen at rest costs nothing to
+// fill; with them it tells the renderer which parts of the window changed
+// (LimitNextFrame), so a bob in a corner fills only that corner. The
+// caller then swaps only when Drawn().
 //
 // What the calls cannot show, the caller tells with Invalidate(): a window
 // resized, exposed or shown again (its pixels may be gone), an input event.
-// The next frame is then drawn whatever it holds. The first frame always is.
+// The next frame is then drawn whole whatever it holds. The first frame
+// always is.
 // Screenshot() of a frame that was not drawn draws it again first, so the
 // picture written is the frame's own.
 #include <memory>
@@ -42,8 +46,12 @@ class RedrawGate : public IRenderer {
 
     // The window's size in pixels, for the frames from the next one on.
     void SetScreenSize(glm::ivec2 size) { screen_ = size; }
-    // The next frame is drawn, changed or not.
+    // The next frame is drawn whole, changed or not: the window's pixels
+    // may be gone.
     void Invalidate() { invalid_ = true; }
+    // The next frame is drawn (and so swapped), changed or not, but only
+    // where it changed.
+    void DrawNext() { drawNext_ = true; }
     // Whether the last EndFrame (or a Screenshot after it) drew: a swap shows something new.
     bool Drawn() const { return drawn_; }
     // Frames drawn so far, of those that ended.
@@ -51,7 +59,7 @@ class RedrawGate : public IRenderer {
     long FramesEnded() const { return framesEnded_; }
 
   private:
-    void DrawFrame();
+    void DrawFrame(const FrameRecord::Change& change);
 
     std::unique_ptr<IRenderer> inner_;
     DirectionalLight light_;
@@ -59,6 +67,7 @@ class RedrawGate : public IRenderer {
     FrameRecord frame_;  // the frame being made; after EndFrame, the one that ended
     FrameRecord shown_;  // the last frame drawn
     bool invalid_ = true;
+    bool drawNext_ = false;
     bool drawn_ = false;
     long framesDrawn_ = 0;
     long framesEnded_ = 0;

@@ -67,6 +67,12 @@ class IRenderer {
 
     virtual void EndFrame() = 0;
 
+    // The next frame differs from the last one drawn only in `areas`
+    // (window pixels from the top-left; none: nowhere), so the renderer may
+    // draw only those, over what is left of the last. A frame not told so
+    // is drawn whole.
+    virtual void LimitNextFrame(std::span<const PixelRect> areas) { (void)areas; }
+
     // Writes the finished frame (after EndFrame, before the swap) to a PNG,
     // upright. False and a log line when it cannot.
     virtual bool Screenshot(const std::filesystem::path& file) = 0;
