@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstring>
+#ifndef __EMSCRIPTEN__
+#include <epoxy/egl.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/core/startup_marks.h"
@@ -35,6 +38,56 @@ void SetAttributes(const ContextRequest& r, bool depth) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+}
+
+// Asks the current EGL surface; a GLX one (X11 unless told to use EGL) and
+// WebGL's drawing buffer promise nothing. `how` says what was found.
+bool BackBufferKept(std::string* how) {
+#ifdef __EMSCRIPTEN__
+    *how = "WebGL clears its drawing buffer after each frame";
+    return false;
+#else
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0 &&
+        !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
+        *how = "GLX promises nothing of the back buffer after a swap";
+        return false;
+    }
+    if (!epoxy_has_egl() || eglGetCurrentContext() == EGL_NO_CONTEXT) {
+        *how = "no EGL surface to ask";
+        return false;
+    }
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint behaviour = 0, id = 0, types = 0, found = 0;
+    EGLConfig config = nullptr;
+    if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
+        behaviour == EGL_BUFFER_PRESERVED) {
+        *how = "the EGL surface preserves it";
+        return true;
+    }
+    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &id)) {
+        *how = "the EGL surface does not say its configuration";
+        return false;
+    }
+    const EGLint byId[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(display, byId, &config, 1, &found) || found != 1 ||
+        !eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types)) {
+        *how = "the EGL surface's configuration cannot be read";
+        return false;
+    }
+    if ((types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT) &&
+        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) {
+        *how = "the EGL surface was asked to preserve it";
+        return true;
+    }
+    if (!(types & (EGL_WINDOW_BIT | EGL_PIXMAP_BIT))) {
+        *how = "the EGL surface is a pbuffer, whose swap does nothing";
+        return true;
+    }
+    *how = "the EGL surface destroys it on a swap";
+    return false;
+#endif
 }
 
 }  // namespace
@@ -86,6 +139,10 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
         w->glVersion_ = version;
+    std::string how;
+    w->keepsBackBuffer_ = BackBufferKept(&how);
+    Log(std::string("window: the back buffer is ") + (w->keepsBackBuffer_ ? "" : "not ") +
+        "kept between frames: " + how);
     return w;
 }
 

@@ -49,6 +49,11 @@ class Window {
     bool IsGles() const { return gles_; }
     // Whether the window's framebuffer has a depth buffer.
     bool HasDepth() const { return depth_; }
+    // Whether the back buffer still holds the last frame after a swap, so a
+    // frame can draw only what changed straight into it: an EGL surface
+    // that preserves it (or is a pbuffer, whose swap does nothing). GLX has
+    // no such promise, nor has WebGL without preserveDrawingBuffer.
+    bool KeepsBackBuffer() const { return keepsBackBuffer_; }
     // e.g. "4.5 (Core Profile) Mesa 22.3.6".
     const std::string& GlVersion() const { return glVersion_; }
     SDL_Window* Handle() const { return window_; }
@@ -59,6 +64,7 @@ class Window {
     void* context_ = nullptr;  // SDL_GLContext
     bool gles_ = false;
     bool depth_ = false;
+    bool keepsBackBuffer_ = false;
     std::string glVersion_;
 };
 
