@@ -1,0 +1,43 @@
+#pragma once
+// Which pixels of the window a frame draws again, from the areas that
+// changed (frame_record.h): each rounded outwards to whole pixels; boxes that overlap, or nearly, drawn as
+// one (so no two boxes share a pixel); past a few boxes their union, and past a share of the window the
+// whole window, where what a box saves no longer pays for another pass over
+// every draw. The 3D pass draws the scene target's pixels under a box, with
+// a margin for the stretch over the window. Pure; no GL.
+#include <glm/vec2.hpp>
+#include <span>
+#include <vector>
+
+#include "platform/render/camera.h"
+
+namespace mj {
+
+// GL pixels from the bottom-left, as glScissor takes them.
+struct ScissorBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    long Area() const { return long(w) * h; }
+    bool operator==(const ScissorBox&) const = default;
+};
+
+struct RedrawPlan {
+    static constexpr int MAX_BOXES = 4;
+    // Two boxes are drawn as their union when it is no bigger than both
+    // and this many pixels more: what a pass over every draw costs.
+    static constexpr long JOIN_SLACK = 64 * 64;
+    static constexpr double WHOLE_SHARE = 0.5;
+
+    // The whole window, or only `boxes` (none when every change is off it).
+    bool whole = true;
+    std::vector<ScissorBox> boxes;
+};
+
+// `areas`: window pixels from the top-left; none means the whole window.
+// `joinAll`: one box around every area, never several.
+RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool joinAll = false);
+
+// The scene target's pixels that window box `box` is stretched from, when a
+// `window` is drawn from a scene of `scene` pixels.
+ScissorBox SceneBox(const ScissorBox& box, glm::ivec2 window, glm::ivec2 scene);
+
+}  // namespace mj
