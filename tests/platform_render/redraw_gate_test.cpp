@@ -356,6 +356,36 @@ TEST(OpaqueAreaTest, TheLargestRectangleOfOpaqueTexels) {
         << "pixels that do not match the size";
 }
 
+TEST(OpaqueAreaTest, SeveralRectanglesOfOpaqueTexelsThatShareNone) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> rows;  // top row first; '#' opaque, '.' not
+        int most;
+        long least;
+        std::vector<TexelRect> want;  // from the bottom-left
+    };
+    const std::vector<Case> cases = {
+        {"two buttons and a gap", {"###.##", "###.##"}, 8, 1, {{0, 0, 3, 2}, {4, 0, 2, 2}}},
+        {"an L: the long bar, then the rest",
+         {"#...", "#...", "####"},
+         8,
+         1,
+         {{0, 0, 4, 1}, {0, 1, 1, 2}}},
+        {"no more than asked", {"#.#.#", "#.#.#"}, 2, 1, {{0, 0, 1, 2}, {2, 0, 1, 2}}},
+        {"none smaller than asked", {"###.#", "###.."}, 8, 2, {{0, 0, 3, 2}}},
+        {"none opaque", {"..", ".."}, 8, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int w = int(c.rows[0].size()), h = int(c.rows.size());
+        std::vector<uint8_t> rgba;
+        for (int y = h - 1; y >= 0; --y)  // rows bottom first
+            for (char texel : c.rows[size_t(y)])
+                rgba.insert(rgba.end(), {9, 9, 9, uint8_t(texel == '#' ? 255 : 0)});
+        EXPECT_EQ(OpaqueRects(w, h, rgba, c.most, c.least), c.want);
+    }
+}
+
 }  // namespace
 }  // namespace mj
 

@@ -126,10 +126,10 @@ void FrameRecord::AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& wo
 
 void FrameRecord::AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
                              const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) {
-    PictureCall call{Keep(picture), rect, clip, color, uv, glm::ivec2(0), TexelRect{}};
+    PictureCall call{Keep(picture), rect, clip, color, uv, glm::ivec2(0), {}};
     if (picture) {
         call.size = {picture->Width(), picture->Height()};
-        call.opaque = picture->OpaqueArea();
+        call.opaque = picture->OpaqueAreas();
     }
     pictures_.push_back(call);
 }
@@ -176,31 +176,32 @@ bool FrameRecord::SameMaterials(const MeshCall& mine, const FrameRecord& other,
 std::vector<PixelRect> FrameRecord::HiddenAreas() const {
     std::vector<PixelRect> areas;
     for (const PictureCall& call : pictures_) {
-        const TexelRect& opaque = call.opaque;
         const float du = call.uv.z - call.uv.x, dv = call.uv.w - call.uv.y;
-        if (call.color.a < 1.0f || opaque.Empty() || du <= 0.0f || dv <= 0.0f) continue;
-        // The opaque texels' edges as parts of the picture, then on the
-        // screen; one texel in from each edge, where filtering already
-        // mixes in the texels beside them.
-        const float W = float(call.size.x), H = float(call.size.y);
-        const float u0 = (opaque.x + 1) / W, u1 = (opaque.x + opaque.w - 1) / W;
-        const float v0 = (opaque.y + 1) / H, v1 = (opaque.y + opaque.h - 1) / H;
-        float x0 = call.rect.x + (u0 - call.uv.x) / du * call.rect.w;
-        float x1 = call.rect.x + (u1 - call.uv.x) / du * call.rect.w;
-        // The rectangle's top shows the part's top, v = uv.w.
-        float y0 = call.rect.y + (call.uv.w - v1) / dv * call.rect.h;
-        float y1 = call.rect.y + (call.uv.w - v0) / dv * call.rect.h;
-        x0 = std::max(x0, call.rect.x);
-        y0 = std::max(y0, call.rect.y);
-        x1 = std::min(x1, call.rect.x + call.rect.w);
-        y1 = std::min(y1, call.rect.y + call.rect.h);
-        if (call.clip) {
-            x0 = std::max(x0, call.clip->x);
-            y0 = std::max(y0, call.clip->y);
-            x1 = std::min(x1, call.clip->x + call.clip->w);
-            y1 = std::min(y1, call.clip->y + call.clip->h);
+        if (call.color.a < 1.0f || du <= 0.0f || dv <= 0.0f) continue;
+        for (const TexelRect& opaque : call.opaque) {
+            // The opaque texels' edges as parts of the picture, then on the
+            // screen; one texel in from each edge, where filtering already
+            // mixes in the texels beside them.
+            const float W = float(call.size.x), H = float(call.size.y);
+            const float u0 = (opaque.x + 1) / W, u1 = (opaque.x + opaque.w - 1) / W;
+            const float v0 = (opaque.y + 1) / H, v1 = (opaque.y + opaque.h - 1) / H;
+            float x0 = call.rect.x + (u0 - call.uv.x) / du * call.rect.w;
+            float x1 = call.rect.x + (u1 - call.uv.x) / du * call.rect.w;
+            // The rectangle's top shows the part's top, v = uv.w.
+            float y0 = call.rect.y + (call.uv.w - v1) / dv * call.rect.h;
+            float y1 = call.rect.y + (call.uv.w - v0) / dv * call.rect.h;
+            x0 = std::max(x0, call.rect.x);
+            y0 = std::max(y0, call.rect.y);
+            x1 = std::min(x1, call.rect.x + call.rect.w);
+            y1 = std::min(y1, call.rect.y + call.rect.h);
+            if (call.clip) {
+                x0 = std::max(x0, call.clip->x);
+                y0 = std::max(y0, call.clip->y);
+                x1 = std::min(x1, call.clip->x + call.clip->w);
+                y1 = std::min(y1, call.clip->y + call.clip->h);
+            }
+            if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
         }
-        if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     return areas;
 }

@@ -10,8 +10,8 @@
 // (a mesh by its bounds through its camera), or the whole window for a
 // change of size, clear colour, light, camera or backdrop, or a mesh that
 // cannot be bounded (reaching behind its camera's near plane). A mesh's
-// change entirely behind the fully opaque part of one picture (pictures are
-// drawn over every mesh) does not count.
+// change behind the fully opaque parts of pictures (pictures are drawn over
+// every mesh) does not count.
 //
 // A record holds its meshes and textures while the frame is being made (as
 // the renderer does until EndFrame) and after DropHolds only weakly, so a
@@ -92,7 +92,7 @@ class FrameRecord {
         // The picture's size and opaque texels, learnt while its pixels are
         // still there (its first draw hands them to GL).
         glm::ivec2 size{0};
-        TexelRect opaque;
+        std::vector<TexelRect> opaque;
         bool operator==(const PictureCall& other) const;
     };
     template <class T>

@@ -17,4 +17,11 @@ struct TexelRect {
 // texel is opaque or the pixels do not match the size.
 TexelRect LargestOpaqueRect(int width, int height, const std::vector<uint8_t>& rgba);
 
+// Rectangles of opaque texels that share none: the largest, then the
+// largest of the texels left, and so on, up to `most` and none of fewer
+// than `least` texels (a picture of buttons has one for each). None when
+// the pixels do not match the size.
+std::vector<TexelRect> OpaqueRects(int width, int height, const std::vector<uint8_t>& rgba,
+                                   int most, long least);
+
 }  // namespace mj

@@ -103,12 +103,16 @@ void Texture::Decode() const {
     hasAlpha_ = AnyTranslucent(pixels_);
 }
 
-TexelRect Texture::OpaqueArea() const {
+const std::vector<TexelRect>& Texture::OpaqueAreas() const {
+    // Enough for the panels and buttons of one picture; smaller opaque
+    // bits hide too little to pay for the look.
+    constexpr int MOST = 8;
     if (!opaqueKnown_) {
         const std::vector<uint8_t>& pixels = Pixels();
         if (!pixels.empty()) {
-            opaque_ = hasAlpha_ ? LargestOpaqueRect(width_, height_, pixels)
-                                : TexelRect{0, 0, width_, height_};
+            const long least = std::max(64L, long(width_) * height_ / 200);
+            opaque_ = hasAlpha_ ? OpaqueRects(width_, height_, pixels, MOST, least)
+                                : std::vector<TexelRect>{{0, 0, width_, height_}};
             opaqueKnown_ = true;
         }
     }

@@ -45,10 +45,11 @@ class Texture : public Asset {
     int Height() const { return height_; }
     // True when some pixel is not fully opaque (false when they do not decode).
     bool HasAlpha() const;
-    // The largest rectangle of fully opaque texels (opaque_area.h), found at
-    // the first call and kept. Ask before the first draw or TakePixels:
-    // once the pixels are gone it is empty, as it is when they do not decode.
-    TexelRect OpaqueArea() const;
+    // A few rectangles of fully opaque texels, the largest first
+    // (OpaqueRects in opaque_area.h), found at the first call and kept. Ask
+    // before the first draw or TakePixels: once the pixels are gone there
+    // are none, as there are when they do not decode.
+    const std::vector<TexelRect>& OpaqueAreas() const;
     Wrap WrapMode() const { return wrap_; }
     // Bottom row first; empty once uploaded, or when the file's pixels do
     // not decode.
@@ -75,7 +76,7 @@ class Texture : public Asset {
     mutable std::vector<uint8_t> png_;  // the file until it is decoded
     mutable std::vector<uint8_t> pixels_;
     mutable bool hasAlpha_ = false;
-    mutable TexelRect opaque_;
+    mutable std::vector<TexelRect> opaque_;
     mutable bool opaqueKnown_ = false;
     unsigned glName_ = 0;
     uint64_t glContext_ = 0;
