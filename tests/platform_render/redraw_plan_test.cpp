@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,23 +25,36 @@ TEST(RedrawPlanTest, ChangedAreasBecomeFewBoxesOrTheWholeWindow) {
         {"on whole pixels", {{10, 20, 30, 40}}, false, false, {{10, 900, 30, 40}}},
         {"cut to the window", {{-5, 950, 20, 30}}, false, false, {{0, 0, 15, 10}}},
         {"wholly off it", {{700, 20, 30, 40}}, false, false, {}},
-        {"two far apart", {{0, 0, 100, 100}, {500, 800, 100, 100}}, false, false,
+        {"two far apart",
+         {{0, 0, 100, 100}, {500, 800, 100, 100}},
+         false,
+         false,
          {{0, 860, 100, 100}, {500, 60, 100, 100}}},
-        {"two that overlap", {{0, 0, 100, 100}, {50, 50, 100, 100}}, false, false,
+        {"two that overlap, joined",
+         {{0, 0, 100, 100}, {50, 50, 100, 100}},
+         false,
+         false,
          {{0, 810, 150, 150}}},
-        {"two close by", {{0, 0, 100, 100}, {110, 0, 100, 100}}, false, false,
+        {"two that overlap, cut apart",
+         {{0, 0, 300, 300}, {200, 200, 300, 300}},
+         false,
+         false,
+         {{0, 660, 300, 300}, {200, 460, 300, 200}, {300, 660, 200, 100}}},
+        {"two close by",
+         {{0, 0, 100, 100}, {110, 0, 100, 100}},
+         false,
+         false,
          {{0, 860, 210, 100}}},
-        {"far apart, asked for one", {{0, 0, 50, 50}, {300, 300, 50, 50}}, true, false,
+        {"far apart, asked for one",
+         {{0, 0, 50, 50}, {300, 300, 50, 50}},
+         true,
+         false,
          {{0, 610, 350, 350}}},
-        {"far apart, their union half the window", {{0, 0, 100, 100}, {500, 800, 100, 100}},
-         true, true, {}},
-        {"too many", {{0, 0, 60, 60}, {150, 0, 60, 60}, {300, 0, 60, 60}, {0, 150, 60, 60},
-                      {300, 150, 60, 60}},
-         false, false, {{0, 750, 360, 210}}},
-        {"as many as are drawn apart", {{0, 0, 60, 60}, {150, 0, 60, 60}, {300, 0, 60, 60},
-                                        {0, 150, 60, 60}},
-         false, false, {{0, 900, 60, 60}, {150, 900, 60, 60}, {300, 900, 60, 60},
-                        {0, 750, 60, 60}}},
+        {"far apart, their union half the window",
+         {{0, 0, 100, 100}, {500, 800, 100, 100}},
+         true,
+         true,
+         {}},
         {"half the window", {{0, 0, 640, 480}}, false, true, {}},
         {"just under half", {{0, 0, 640, 479}}, false, false, {{0, 481, 640, 479}}},
     };
@@ -52,21 +66,40 @@ TEST(RedrawPlanTest, ChangedAreasBecomeFewBoxesOrTheWholeWindow) {
     }
 }
 
-TEST(RedrawPlanTest, NoTwoBoxesShareAPixel) {
-    // Boxes that would overlap only once others are joined are joined too:
-    // a pass drawn twice over a pixel blends twice.
-    const std::vector<PixelRect> areas = {
-        {0, 0, 100, 100}, {300, 0, 100, 100}, {90, 90, 220, 20}, {600, 900, 10, 10}};
-    const RedrawPlan plan = PlanRedraw(areas, {640, 960});
-    ASSERT_FALSE(plan.whole);
-    for (size_t i = 0; i < plan.boxes.size(); ++i)
-        for (size_t j = i + 1; j < plan.boxes.size(); ++j) {
-            const ScissorBox& a = plan.boxes[i];
-            const ScissorBox& b = plan.boxes[j];
-            EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
-                << i << " and " << j;
-        }
-    EXPECT_EQ(plan.boxes.size(), 2u);
+TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
+    // A pass drawn twice over a pixel blends twice; one left out shows the
+    // last frame. Areas that overlap each other in a chain, and the
+    // fragments of a mesh's place cut round the opaque parts of pictures.
+    const std::vector<std::vector<PixelRect>> cases = {
+        {{0, 0, 300, 300}, {250, 0, 300, 300}, {100, 250, 400, 200}},
+        {{165, 838, 248, 29},
+         {165, 867, 7, 70},
+         {165, 680, 12, 159},
+         {165, 642, 146, 35},
+         {442, 838, 196, 28},
+         {667, 838, 248, 29},
+         {908, 867, 7, 70},
+         {903, 680, 12, 159},
+         {770, 642, 146, 35},
+         {166, 839, 248, 29},
+         {903, 681, 12, 159}},
+    };
+    const glm::ivec2 window{1080, 1920};
+    for (size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(n);
+        const RedrawPlan plan = PlanRedraw(cases[n], window);
+        ASSERT_FALSE(plan.whole);
+        EXPECT_LE(plan.boxes.size(), size_t(RedrawPlan::MAX_BOXES));
+        std::vector<int> drawn(size_t(window.x) * window.y, 0);
+        for (const ScissorBox& b : plan.boxes)
+            for (int y = b.y; y < b.y + b.h; ++y)
+                for (int x = b.x; x < b.x + b.w; ++x) ++drawn[size_t(y) * window.x + x];
+        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](int d) { return d > 1; }), 0);
+        for (const PixelRect& a : cases[n])
+            for (int y = int(a.y); y < int(a.y + a.h); ++y)
+                for (int x = int(a.x); x < int(a.x + a.w); ++x)
+                    ASSERT_EQ(drawn[size_t(window.y - 1 - y) * window.x + x], 1) << x << " " << y;
+    }
 }
 
 TEST(RedrawPlanTest, TheSceneIsDrawnUnderABoxWithRoomForTheStretch) {

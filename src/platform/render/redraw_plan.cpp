@@ -12,26 +12,79 @@ ScissorBox Union(const ScissorBox& a, const ScissorBox& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Overlap(const ScissorBox& a, const ScissorBox& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+ScissorBox Intersection(const ScissorBox& a, const ScissorBox& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Joins boxes that overlap (a pass drawn twice over a pixel would blend
-// twice) or whose union costs little more than both, until none do.
-void JoinNear(std::vector<ScissorBox>& boxes) {
+// The pixels a union of two draws that neither needs.
+long Waste(const ScissorBox& a, const ScissorBox& b) {
+    return Union(a, b).Area() - a.Area() - b.Area() + Intersection(a, b).Area();
+}
+
+// `from` less `cut`: up to four boxes, the bands below and above `cut` and
+// the parts beside it between them.
+void AddUncut(const ScissorBox& from, const ScissorBox& cut, std::vector<ScissorBox>& out) {
+    const ScissorBox in = Intersection(from, cut);
+    if (in.Area() == 0) {
+        out.push_back(from);
+        return;
+    }
+    if (in.y > from.y) out.push_back({from.x, from.y, from.w, in.y - from.y});
+    if (from.y + from.h > in.y + in.h)
+        out.push_back({from.x, in.y + in.h, from.w, from.y + from.h - in.y - in.h});
+    if (in.x > from.x) out.push_back({from.x, in.y, in.x - from.x, in.h});
+    if (from.x + from.w > in.x + in.w)
+        out.push_back({in.x + in.w, in.y, from.x + from.w - in.x - in.w, in.h});
+}
+
+// Until no two boxes share a pixel (a pass drawn twice over a pixel would
+// blend twice): first two whose union wastes little become it, until none
+// do (a box fewer each time), then of two that still overlap the second
+// loses what the first covers (less overlap each time). False when the
+// boxes grow past all measure.
+bool Separate(std::vector<ScissorBox>& boxes) {
+    constexpr size_t PAST_MEASURE = 64;
     for (bool joined = true; joined;) {
         joined = false;
         for (size_t i = 0; i < boxes.size() && !joined; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !joined; ++j) {
-                const ScissorBox both = Union(boxes[i], boxes[j]);
-                if (!Overlap(boxes[i], boxes[j]) &&
-                    both.Area() > boxes[i].Area() + boxes[j].Area() + RedrawPlan::JOIN_SLACK)
-                    continue;
-                boxes[i] = both;
-                boxes.erase(boxes.begin() + std::ptrdiff_t(j));
-                joined = true;
-            }
+            for (size_t j = i + 1; j < boxes.size() && !joined; ++j)
+                if (Waste(boxes[i], boxes[j]) <= RedrawPlan::JOIN_SLACK) {
+                    boxes[i] = Union(boxes[i], boxes[j]);
+                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                }
     }
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (size_t i = 0; i < boxes.size() && !cut; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !cut; ++j)
+                if (Intersection(boxes[i], boxes[j]).Area() > 0) {
+                    const ScissorBox by = boxes[i], from = boxes[j];
+                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+                    AddUncut(from, by, boxes);
+                    cut = true;
+                }
+        if (boxes.size() > PAST_MEASURE) return false;
+    }
+    return true;
+}
+
+// The two boxes whose union wastes least become it.
+void JoinClosest(std::vector<ScissorBox>& boxes) {
+    size_t bi = 0, bj = 1;
+    long best = Waste(boxes[0], boxes[1]);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (const long w = Waste(boxes[i], boxes[j]); w < best) {
+                best = w;
+                bi = i;
+                bj = j;
+            }
+    boxes[bi] = Union(boxes[bi], boxes[bj]);
+    boxes.erase(boxes.begin() + std::ptrdiff_t(bj));
 }
 
 }  // namespace
@@ -47,11 +100,20 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
         const int x1 = std::min(window.x, int(std::ceil(a.x + a.w)));
         const int top = std::max(0, int(std::floor(a.y)));
         const int bottom = std::min(window.y, int(std::ceil(a.y + a.h)));
-        if (x1 > x0 && bottom > top) plan.boxes.push_back({x0, window.y - bottom, x1 - x0, bottom - top});
+        if (x1 > x0 && bottom > top)
+            plan.boxes.push_back({x0, window.y - bottom, x1 - x0, bottom - top});
     }
     if (plan.boxes.empty()) return plan;
-    JoinNear(plan.boxes);
-    if (joinAll || plan.boxes.size() > size_t(RedrawPlan::MAX_BOXES)) {
+    // Each round a box fewer, before the cuts; a few rounds settle it.
+    constexpr int ROUNDS = 16;
+    bool apart = !joinAll && Separate(plan.boxes);
+    for (int round = 0;
+         apart && round < ROUNDS && plan.boxes.size() > size_t(RedrawPlan::MAX_BOXES); ++round) {
+        JoinClosest(plan.boxes);
+        apart = Separate(plan.boxes);
+    }
+    apart = apart && plan.boxes.size() <= size_t(RedrawPlan::MAX_BOXES);
+    if (!apart) {
         ScissorBox all = plan.boxes.front();
         for (const ScissorBox& b : plan.boxes) all = Union(all, b);
         plan.boxes = {all};

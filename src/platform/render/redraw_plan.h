@@ -1,10 +1,13 @@
 #pragma once
 // Which pixels of the window a frame draws again, from the areas that
-// changed (frame_record.h): each rounded outwards to whole pixels; boxes that overlap, or nearly, drawn as
-// one (so no two boxes share a pixel); past a few boxes their union, and past a share of the window the
-// whole window, where what a box saves no longer pays for another pass over
-// every draw. The 3D pass draws the scene target's pixels under a box, with
-// a margin for the stretch over the window. Pure; no GL.
+// changed (frame_record.h): each rounded outwards to whole pixels; two
+// whose union wastes few pixels drawn as it, and of two that overlap
+// otherwise the second cut round the first, so no two boxes share a pixel
+// (a pass over each would blend twice); past MAX_BOXES the closest joined,
+// and past a share of the window the whole window, where what a box saves
+// no longer pays for another pass over every draw. The 3D pass draws the
+// scene target's pixels under a box, with a margin for the stretch over
+// the window. Pure; no GL.
 #include <glm/vec2.hpp>
 #include <span>
 #include <vector>
@@ -21,10 +24,11 @@ struct ScissorBox {
 };
 
 struct RedrawPlan {
-    static constexpr int MAX_BOXES = 4;
-    // Two boxes are drawn as their union when it is no bigger than both
-    // and this many pixels more: what a pass over every draw costs.
-    static constexpr long JOIN_SLACK = 64 * 64;
+    static constexpr int MAX_BOXES = 16;
+    // Two boxes are drawn as their union when it draws no more than this
+    // many pixels that neither needs: about what another pass over every
+    // draw costs on a software GL (the idle title at 1080 x 1920).
+    static constexpr long JOIN_SLACK = 128 * 128;
     static constexpr double WHOLE_SHARE = 0.5;
 
     // The whole window, or only `boxes` (none when every change is off it).
