@@ -16,6 +16,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/picture_atlas.h"
+#include "platform/render/redraw_gate.h"
 #include "platform/render/shapes.h"
 #include "platform/render/window.h"
 
@@ -673,6 +674,122 @@ TEST_P(GlRenderTest, UnwritableScreenshotSaysWhy) {
     RemoveLogSink(sink);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("screenshot: /nonexistent-dir/shot.png not written"), std::string::npos);
+}
+
+// Hands a renderer's frames on, with the changed areas made `shrink`
+// pixels smaller each side: 0 is the renderer as it is, more a fault.
+class Shrinking : public IRenderer {
+  public:
+    Shrinking(Renderer& inner, float shrink) : inner_(inner), shrink_(shrink) {}
+    void SetLight(const DirectionalLight& light) override { inner_.SetLight(light); }
+    void BeginFrame(glm::vec4 clear) override { inner_.BeginFrame(clear); }
+    void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                  std::span<const Material> materials, const CameraParams& camera) override {
+        inner_.DrawMesh(mesh, world, materials, camera);
+    }
+    void DrawBackdrop(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
+                      std::span<const Material> materials, const CameraParams& camera) override {
+        inner_.DrawBackdrop(mesh, world, materials, camera);
+    }
+    void DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
+                     const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) override {
+        inner_.DrawPicture(picture, rect, clip, color, uv);
+    }
+    void EndFrame() override { inner_.EndFrame(); }
+    void LimitNextFrame(std::span<const PixelRect> areas) override {
+        std::vector<PixelRect> smaller;
+        for (PixelRect a : areas)
+            smaller.push_back({a.x + shrink_, a.y + shrink_, a.w - 2 * shrink_, a.h - 2 * shrink_});
+        inner_.LimitNextFrame(smaller);
+    }
+    bool Screenshot(const std::filesystem::path& file) override { return inner_.Screenshot(file); }
+
+  private:
+    Renderer& inner_;
+    float shrink_;
+};
+
+// A frame drawn only where it changed shows what the same frame drawn whole
+// does, pixel for pixel: on the window's own kept back buffer and on a
+// canvas, with the 3D pass at full and at half scale, for a mesh that moved
+// (lit, over a kept backdrop, under a translucent one) and pictures that
+// moved by parts of a pixel (one see-through), and a see-through one that
+// stands still. The same frames with the changed areas one pixel smaller
+// each side differ: the comparison sees it.
+TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
+    // A window large enough that a few small changes are drawn apart.
+    constexpr int WW = 320, HH = 480;
+    renderer.reset();
+    window.reset();
+    WindowConfig config;
+    config.width = WW;
+    config.height = HH;
+    config.resizable = false;
+    config.vsync = false;
+    config.gles = GetParam();
+    config.depth = false;
+    window = Window::Create(config);
+    ASSERT_TRUE(window);
+    renderer = Renderer::Create(*window, {});
+    ASSERT_TRUE(renderer);
+    const CameraParams camera = Camera({0, 0, WW, HH});
+    Material ground, box, glass;
+    glass.transparent = true;
+    glass.color = {0.2f, 0.4f, 1.0f, 0.5f};
+    box.color = {1.0f, 0.5f, 0.2f, 1.0f};
+    ground.color = {0.3f, 0.8f, 0.3f, 1.0f};
+    const auto quarters = QuarterTexture();
+    auto at = [](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); };
+    const auto sky = MakeQuad(100, 100);
+    const auto cube = MakeBox();
+    const auto pane = MakeQuad(0.6f, 0.6f);
+    DirectionalLight light;
+    light.direction = {0.3f, -0.5f, 1.0f};
+    renderer->SetLight(light);
+    auto frame = [&](IRenderer& r, float step) {
+        r.BeginFrame({0.1f, 0.1f, 0.2f, 1});
+        r.DrawBackdrop(sky, at({0, 0, 10}), std::span(&ground, 1), camera);
+        r.DrawMesh(cube, glm::scale(at({0.8f - 0.15f * step, 0.1f, 4}), glm::vec3(0.4f)),
+                   std::span(&box, 1), camera);
+        r.DrawMesh(pane, at({0, 0.2f, 2}), std::span(&glass, 1), camera);
+        r.DrawPicture(quarters, {20.5f + 2.25f * step, 240.3f, 52, 44}, std::nullopt, {1, 1, 1, 1});
+        r.DrawPicture(nullptr, {200.25f, 40.5f + 1.5f * step, 80, 32}, std::nullopt,
+                      {1, 1, 1, 0.6f});
+        r.DrawPicture(quarters, {8, 400, 280, 48}, PixelRect{8, 400, 120 + 3 * step, 48},
+                      {1, 1, 1, 1});
+        // Still, and see-through: drawn again over itself it would darken.
+        r.DrawPicture(quarters, {230, 300, 60, 60}, std::nullopt, {1, 1, 1, 0.5f});
+        r.EndFrame();
+    };
+    // Frames 0 to 3, each moving a step on, through a gate; the last one's pixels.
+    auto drawn = [&](float shrink, bool invalidateLast) {
+        RedrawGate gate(std::make_unique<Shrinking>(*renderer, shrink));
+        gate.SetScreenSize({WW, HH});
+        for (int f = 0; f < 4; ++f) {
+            if (f == 3 && invalidateLast) gate.Invalidate();
+            frame(gate, float(f));
+            EXPECT_TRUE(gate.Drawn());
+            if (f == 3) break;
+            window->SwapBuffers();
+        }
+        return Take();
+    };
+    for (const bool canvas : {false, true})
+        for (const float scale : {1.0f, 0.5f}) {
+            SCOPED_TRACE(std::string(canvas ? "on a canvas" : "on the window's back buffer") +
+                         ", scene at " + std::to_string(scale));
+            if (!canvas && !window->KeepsBackBuffer()) continue;
+            renderer->UseCanvasAlways(canvas);
+            renderer->SetSceneScale(SceneScale{scale});
+            const Shot whole = drawn(0.0f, true);
+            ASSERT_TRUE(renderer->FrameBoxes().empty());
+            const Shot partly = drawn(0.0f, false);
+            ASSERT_FALSE(renderer->FrameBoxes().empty()) << "the last frame was drawn in part";
+            ASSERT_EQ(partly.width, whole.width);
+            EXPECT_TRUE(partly.rgb == whole.rgb) << "a partly redrawn frame differs";
+            const Shot faulty = drawn(1.0f, false);
+            EXPECT_FALSE(faulty.rgb == whole.rgb) << "areas a pixel too small go unseen";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, GlRenderTest, ::testing::Values(false, true),

@@ -5,40 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/render/redraw_plan.h"
+
 namespace mj {
 namespace {
-
-// Where a mesh can land on the screen: its bounds' corners projected, in
-// window pixels from the top-left, cut to its camera's rectangle, with room
-// to spare each side for a 3D pass drawn at a quarter of the window's
-// pixels and stretched over it (a scene pixel rounded one way, and the
-// stretch's filter reaching one scene pixel further: 2 × 4 window pixels).
-// None when a corner is not in front of the camera (it may reach anywhere).
-std::optional<PixelRect> Footprint(const Bounds& b, const glm::mat4& world,
-                                   const CameraParams& camera, int screenH) {
-    if (camera.rect.w <= 0.0f || camera.rect.h <= 0.0f) return std::nullopt;
-    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
-                               i & 4 ? b.max.z : b.min.z);
-        const glm::vec3 p = WorldToScreen(camera, glm::vec3(world * glm::vec4(corner, 1.0f)));
-        if (!(p.z >= camera.nearZ) || !std::isfinite(p.x) || !std::isfinite(p.y))
-            return std::nullopt;
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, float(screenH) - p.y);
-        y1 = std::max(y1, float(screenH) - p.y);
-    }
-    constexpr float SPARE = 8.0f;
-    const PixelRect& view = camera.rect;
-    const float viewTop = float(screenH) - view.y - view.h;
-    x0 = std::max(x0, view.x) - SPARE;
-    x1 = std::min(x1, view.x + view.w) + SPARE;
-    y0 = std::max(y0, viewTop) - SPARE;
-    y1 = std::min(y1, viewTop + view.h) + SPARE;
-    if (x1 <= x0 || y1 <= y0) return PixelRect{};  // wholly outside its camera's view
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
-}
 
 // What a picture draw covers after its clip; empty when nothing.
 PixelRect Covered(const PixelRect& rect, const std::optional<PixelRect>& clip) {
@@ -220,7 +190,7 @@ bool FrameRecord::AddMeshChanges(const FrameRecord& shown, std::vector<PixelRect
     // A backdrop is kept as one picture of the whole scene.
     const auto add = [&](const MeshCall& call) {
         if (call.backdrop) return false;
-        const auto at = Footprint(call.bounds, call.world, call.camera, screen_.y);
+        const auto at = MeshFootprint(call.bounds, call.world, call.camera, screen_.y);
         if (!at) return false;
         if (at->w > 0.0f) areas.push_back(*at);
         return true;

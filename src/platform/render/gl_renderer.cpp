@@ -105,14 +105,63 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     GLint windowFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &windowFramebuffer);
     windowFramebuffer_ = static_cast<unsigned>(windowFramebuffer);
+    ChooseTarget();
     frameScale_ = sceneTargetFailed_ ? 1.0f : sceneScale_.For(frameSize_);
     sceneSize_ = sceneTargetFailed_ ? frameSize_ : SceneScale::SizeAt(frameSize_, frameScale_);
     opaqueCover_.clear();
     sceneLayer_.reset();
+    bars_.clear();
+    canvasFirstVertex_ = -1;
     // The clears wait for EndFrame: a kept backdrop replaces the scene's, and
     // the window's is needed only where the scene does not reach.
     clearColor_ = clearColor;
     censusNow_ = framesDrawn_ == censusFrame_;
+}
+
+void Renderer::LimitNextFrame(std::span<const PixelRect> areas) {
+    limit_.emplace(areas.begin(), areas.end());
+}
+
+void Renderer::ChooseTarget() {
+    target_ = windowFramebuffer_;
+    targetKept_ = window_.KeepsBackBuffer() && !canvasAlways_;
+    const bool canvas = redraw_ != RedrawMode::Whole && !canvasFailed_ && !targetKept_;
+    if (!canvas) {
+        canvas_.Release();
+        return;
+    }
+    // One made now holds nothing yet (a lost context is told by drawn_).
+    const bool fresh = canvas_.Framebuffer() == 0 || canvas_.Size() != frameSize_;
+    std::string error;
+    if (canvas_.Bind(frameSize_, &error)) {
+        if (!canvasSaid_)
+            Log("renderer: frames are drawn on a canvas of their own (" +
+                std::to_string(long(frameSize_.x) * frameSize_.y * 4 / 1024) +
+                " KiB): " + window_.BackBufferNote());
+        canvasSaid_ = true;
+        target_ = canvas_.Framebuffer();
+        targetKept_ = !fresh;
+        // Laid over the window pixel for pixel.
+        canvas_.SetSmooth(false);
+    } else {
+        Log("renderer: every frame is drawn whole: " + error);
+        canvasFailed_ = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+}
+
+void Renderer::PlanBoxes() {
+    const Drawn now{frameSize_, sceneSize_, LiveGlContext(), target_, sceneTargetFailed_};
+    frameWhole_ = true;
+    frameBoxes_.clear();
+    // The census counts a whole frame's pixels, to compare with other frames.
+    if (limit_ && redraw_ != RedrawMode::Whole && targetKept_ && now == drawn_ && !censusNow_) {
+        RedrawPlan plan = PlanRedraw(*limit_, frameSize_, redraw_ == RedrawMode::Union);
+        frameWhole_ = plan.whole;
+        frameBoxes_ = std::move(plan.boxes);
+    }
+    limit_.reset();
+    drawn_ = now;
 }
 
 bool Renderer::BindSceneTarget() {
@@ -130,7 +179,7 @@ void Renderer::SceneTargetFailed() {
     sceneSize_ = frameSize_;
     sceneTarget_.Release();
     backdrop_.Drop();
-    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 void Renderer::Record(std::vector<MeshDraw>& list, const std::shared_ptr<Mesh>& mesh,
@@ -139,7 +188,8 @@ void Renderer::Record(std::vector<MeshDraw>& list, const std::shared_ptr<Mesh>& 
     if (!mesh) return;
     const size_t first = frameMaterials_.size();
     frameMaterials_.insert(frameMaterials_.end(), materials.begin(), materials.end());
-    list.push_back({mesh, world, first, materials.size(), camera});
+    list.push_back({mesh, world, first, materials.size(), camera,
+                    MeshFootprint(mesh->GetBounds(), world, camera, frameSize_.y)});
 }
 
 void Renderer::DrawBackdrop(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
@@ -206,11 +256,19 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
              picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
              glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
     if (!blended) opaqueCover_.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
+    const PixelRect quad{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0};
     if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
         pictureBatches_.back().blended == blended) {
-        pictureBatches_.back().vertexCount += 6;
+        PictureBatch& batch = pictureBatches_.back();
+        batch.vertexCount += 6;
+        const float x1 = std::max(batch.reach.x + batch.reach.w, s.x1);
+        const float y1 = std::max(batch.reach.y + batch.reach.h, s.y1);
+        batch.reach.x = std::min(batch.reach.x, s.x0);
+        batch.reach.y = std::min(batch.reach.y, s.y0);
+        batch.reach.w = x1 - batch.reach.x;
+        batch.reach.h = y1 - batch.reach.y;
     } else {
-        pictureBatches_.push_back({texture, std::move(owner), first, 6, blended});
+        pictureBatches_.push_back({texture, std::move(owner), first, 6, blended, quad});
     }
 }
 
@@ -218,15 +276,27 @@ void Renderer::EndFrame() {
     // A frame with nothing in 3D (a load screen, say) needs no scene of its
     // own: the window's clear is all of it.
     const bool any3D = !meshDraws_.empty() || !backdropDraws_.empty();
+    const bool scene = any3D && !sceneTargetFailed_ && BindSceneTarget();
+    PlanBoxes();
+    BackdropCache::Step step = BackdropCache::Step::Draw;
     if (!any3D) {
-        ClearBars(LayScene({}, frameSize_, frameSize_).bars);
-    } else if (!sceneTargetFailed_ && BindSceneTarget()) {
-        DrawMeshes();
-        ComposeScene();
+        bars_ = LayScene({}, frameSize_, frameSize_).bars;
     } else {
-        DrawMeshes();
+        step = PrepareBackdrop();
+        if (scene) ComposeScene();
     }
-    DrawPictures();
+    if (target_ != windowFramebuffer_) {
+        const float w = float(frameSize_.x), h = float(frameSize_.y);
+        canvasFirstVertex_ = static_cast<int>(pictureVertices_.size());
+        const PictureVertex a{0, 0, 0, 1, 1, 1, 1, 1}, b{w, 0, 1, 1, 1, 1, 1, 1};
+        const PictureVertex c{w, h, 1, 0, 1, 1, 1, 1}, d{0, h, 0, 0, 1, 1, 1, 1};
+        pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
+    }
+    UploadPictures();
+    DrawPasses(any3D, step);
+    if (target_ != windowFramebuffer_) DrawCanvas();
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+    sceneLayer_.reset();
     glBindVertexArray(0);
     glUseProgram(0);
     // Drop the frame's holds on meshes and textures now, not at the next frame.
@@ -244,7 +314,6 @@ void Renderer::EndFrame() {
 }
 
 void Renderer::ComposeScene() {
-    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
     std::vector<PixelBox> viewports;
     const PixelRect* last = nullptr;
     for (const auto* list : {&backdropDraws_, &meshDraws_})
@@ -254,7 +323,7 @@ void Renderer::ComposeScene() {
                 viewports.push_back(SceneViewport(d.camera.rect, frameSize_, sceneSize_));
             }
     const SceneLayout layout = LayScene(viewports, frameSize_, sceneSize_);
-    ClearBars(layout.bars);
+    bars_ = layout.bars;
     if (layout.scene.Empty()) return;
     // Laid as an opaque picture: the pictures' program and sampling are
     // already built, where a blit would make a software GL build code of
@@ -275,13 +344,26 @@ void Renderer::ComposeScene() {
     // Pixel for pixel there is nothing to blend, and the nearest texel costs
     // a software GL far less than a smooth sample.
     sceneTarget_.SetSmooth(sceneSize_ != frameSize_);
-    sceneLayer_ = PictureBatch{sceneTarget_.ColorTexture(), nullptr, first, 6, false};
+    sceneLayer_ = PictureBatch{sceneTarget_.ColorTexture(),
+                               nullptr,
+                               first,
+                               6,
+                               false,
+                               PixelRect{x0, top, x1 - x0, bottom - top}};
     sceneBox_ = b;
 }
 
 void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
     bool cleared = false;
-    for (const PixelBox& bar : bars) {
+    for (PixelBox bar : bars) {
+        if (glBox_) {
+            // Only the part in the box being drawn.
+            const int x0 = std::max(bar.x, glBox_->x), y0 = std::max(bar.y, glBox_->y);
+            const int x1 = std::min(bar.x + bar.w, glBox_->x + glBox_->w);
+            const int y1 = std::min(bar.y + bar.h, glBox_->y + glBox_->h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            bar = {x0, y0, x1 - x0, y1 - y0};
+        }
         // A bar an opaque picture will cover whole needs no clear first.
         const float top = float(frameSize_.y - (bar.y + bar.h));
         const bool covered =
@@ -301,7 +383,11 @@ void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
             census_.End({"clear", "bar beside the 3D scene", false, glm::ivec2(0),
                          glm::vec2(bar.w, bar.h), long(bar.w) * bar.h});
     }
-    if (cleared) glDisable(GL_SCISSOR_TEST);
+    if (!cleared) return;
+    if (glBox_)
+        glScissor(glBox_->x, glBox_->y, glBox_->w, glBox_->h);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white) {
@@ -359,7 +445,42 @@ void Renderer::StartScene() {
                      long(sceneSize_.x) * sceneSize_.y});
 }
 
-void Renderer::DrawMeshes() {
+void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
+    // Pass by pass, each over every box: a software GL finishes its queued
+    // work whenever the framebuffer changes, and boxes do not overlap.
+    const auto each = [&](bool inScene, auto&& pass) {
+        if (frameWhole_) return pass();
+        glEnable(GL_SCISSOR_TEST);
+        for (const ScissorBox& box : frameBoxes_) {
+            const ScissorBox b = inScene ? SceneBox(box, frameSize_, sceneSize_) : box;
+            glScissor(b.x, b.y, b.w, b.h);
+            // The scene's box reaches further, by its margin in window pixels.
+            const float spare = inScene ? 4.0f / std::max(frameScale_, 0.25f) : 0.0f;
+            box_ = PixelRect{float(box.x) - spare, float(frameSize_.y - box.y - box.h) - spare,
+                             float(box.w) + 2 * spare, float(box.h) + 2 * spare};
+            if (!inScene) glBox_ = PixelBox{box.x, box.y, box.w, box.h};
+            pass();
+        }
+        box_.reset();
+        glBox_.reset();
+        glDisable(GL_SCISSOR_TEST);
+    };
+    if (any3D) each(true, [&] { DrawScene(step); });
+    each(false, [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        ClearBars(bars_);
+        DrawPictures();
+    });
+}
+
+bool Renderer::OutOfBox(const PixelRect& reach) const {
+    if (!box_) return false;
+    const PixelRect& b = *box_;
+    return reach.x >= b.x + b.w || b.x >= reach.x + reach.w || reach.y >= b.y + b.h ||
+           b.y >= reach.y + reach.h;
+}
+
+BackdropCache::Step Renderer::PrepareBackdrop() {
     // A kept backdrop needs a framebuffer of the scene's own to copy into.
     BackdropCache::Step step = BackdropCache::Step::Draw;
     if (!sceneTargetFailed_) {
@@ -373,21 +494,34 @@ void Renderer::DrawMeshes() {
                  d.camera});
         step = backdrop_.Plan(std::move(key));
     }
-    if (step == BackdropCache::Step::Keep) {
-        std::string error;
-        if (!backdrop_.Image().Bind(sceneSize_, &error)) {
-            Log("renderer: the backdrop is drawn every frame: " + error);
-            backdrop_.Drop();
-            step = BackdropCache::Step::Draw;
-            glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.Framebuffer());
-        }
+    if (step != BackdropCache::Step::Keep) return step;
+    std::string error;
+    if (!backdrop_.Image().Bind(sceneSize_, &error)) {
+        Log("renderer: the backdrop is drawn every frame: " + error);
+        backdrop_.Drop();
+        return BackdropCache::Step::Draw;
     }
+    // The kept picture is made whole, whatever part of the window this frame draws.
+    StartScene();
+    UseSurfaceProgram();
+    DrawMeshList(backdropDraws_);
+    return BackdropCache::Step::Copy;
+}
+
+void Renderer::DrawScene(BackdropCache::Step step) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTargetFailed_ ? target_ : sceneTarget_.Framebuffer());
     if (step == BackdropCache::Step::Copy) {
         CopyBackdrop();
     } else {
         StartScene();
     }
     if (meshDraws_.empty() && (backdropDraws_.empty() || step == BackdropCache::Step::Copy)) return;
+    UseSurfaceProgram();
+    if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
+    DrawMeshList(meshDraws_);
+}
+
+void Renderer::UseSurfaceProgram() {
     glUseProgram(surfaceProgram_.Name());
     const glm::vec3 toLight = -glm::normalize(light_.direction);
     const glm::vec3 lightColor = light_.color * light_.intensity;
@@ -398,11 +532,6 @@ void Renderer::DrawMeshes() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
-    if (step == BackdropCache::Step::Keep) {
-        CopyBackdrop();
-    }
-    DrawMeshList(meshDraws_);
 }
 
 void Renderer::CopyBackdrop() {
@@ -420,6 +549,7 @@ void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
     lateDraws_.clear();
     for (size_t d = 0; d < draws.size(); ++d) {
         const MeshDraw& draw = draws[d];
+        if (draw.reach && OutOfBox(*draw.reach)) continue;
         const auto& primitives = draw.mesh->Primitives();
         for (size_t p = 0; p < primitives.size(); ++p) {
             const Material& m = p < draw.materialCount ? frameMaterials_[draw.firstMaterial + p]
@@ -448,6 +578,28 @@ void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
     currentCamera_ = nullptr;
 }
 
+void Renderer::UploadPictures() {
+    if (pictureVertices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);
+    // A fresh store each frame lets the driver keep drawing last frame's data.
+    glBufferData(GL_ARRAY_BUFFER, pictureVertices_.size() * sizeof(PictureVertex),
+                 pictureVertices_.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::DrawCanvas() {
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+    glViewport(0, 0, frameSize_.x, frameSize_.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(pictureProgram_.Name());
+    glUniform2f(pictureWindowSize_, static_cast<float>(std::max(frameSize_.x, 1)),
+                static_cast<float>(std::max(frameSize_.y, 1)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(pictureArray_);
+    glBindTexture(GL_TEXTURE_2D, canvas_.ColorTexture());
+    glDrawArrays(GL_TRIANGLES, canvasFirstVertex_, 6);
+}
+
 void Renderer::DrawPictures() {
     if (pictureBatches_.empty() && !sceneLayer_) return;
     glViewport(0, 0, frameSize_.x, frameSize_.y);
@@ -460,10 +612,6 @@ void Renderer::DrawPictures() {
                 static_cast<float>(std::max(frameSize_.y, 1)));
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(pictureArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, pictureBuffer_);
-    // A fresh store each frame lets the driver keep drawing last frame's data.
-    glBufferData(GL_ARRAY_BUFFER, pictureVertices_.size() * sizeof(PictureVertex),
-                 pictureVertices_.data(), GL_STREAM_DRAW);
     bool blending = true;
     if (sceneLayer_) {
         glDisable(GL_BLEND);
@@ -474,9 +622,9 @@ void Renderer::DrawPictures() {
         if (censusNow_)
             census_.End({"compose", "3D scene onto the window", false, sceneTarget_.Size(),
                          glm::vec2(sceneBox_.w, sceneBox_.h)});
-        sceneLayer_.reset();
     }
     for (const auto& batch : pictureBatches_) {
+        if (OutOfBox(batch.reach)) continue;
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         if (batch.blended != blending) {
             blending = batch.blended;

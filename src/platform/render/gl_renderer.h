@@ -16,6 +16,11 @@
 // between frames while they do not change (backdrop_cache.h). Should that
 // framebuffer fail, the scene is drawn straight into the window, unscaled,
 // and the log says so.
+//
+// A frame told which parts of the window changed (LimitNextFrame) draws
+// every pass only there (redraw_plan.h): into the window itself where its
+// back buffer keeps the last frame, elsewhere into a canvas of its own that
+// does (a scene_target.h without depth), copied whole into the window.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +28,7 @@
 #include "platform/render/backdrop_cache.h"
 #include "platform/render/draw_census.h"
 #include "platform/render/picture_atlas.h"
+#include "platform/render/redraw_plan.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_layout.h"
 #include "platform/render/scene_scale.h"
@@ -48,6 +54,13 @@ class Renderer : public IRenderer {
                      const std::optional<PixelRect>& clip, glm::vec4 color,
                      glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}) override;
     void EndFrame() override;
+    void LimitNextFrame(std::span<const PixelRect> areas) override;
+    // How a frame with few changes is drawn (for benchmarks).
+    void SetRedraw(RedrawMode redraw) { redraw_ = redraw; }
+    // Draws into a canvas of its own even where the window keeps its back buffer.
+    void UseCanvasAlways(bool always) { canvasAlways_ = always; }
+    // The boxes the last frame drew; empty when it drew the whole window.
+    const std::vector<ScissorBox>& FrameBoxes() const { return frameBoxes_; }
     void SetSceneScale(SceneScale scale) { sceneScale_ = scale; }
     // The scale the last BeginFrame drew the 3D pass at.
     float FrameSceneScale() const { return frameScale_; }
@@ -64,6 +77,7 @@ class Renderer : public IRenderer {
         size_t firstMaterial;  // into frameMaterials_
         size_t materialCount;
         CameraParams camera;
+        std::optional<PixelRect> reach;  // MeshFootprint: none, anywhere
     };
     // A transparent primitive waiting for the far-to-near pass.
     struct LateDraw {
@@ -80,16 +94,27 @@ class Renderer : public IRenderer {
         std::shared_ptr<Texture> owner;  // the latter, kept for the frame
         int firstVertex;
         int vertexCount;
-        bool blended;  // false when every texel and the colour are opaque
+        bool blended;     // false when every texel and the colour are opaque
+        PixelRect reach;  // round its quads, window pixels from the top-left
     };
 
     Renderer(Window& window, ShaderProgram surface, ShaderProgram picture);
-    // Clears the scene's framebuffer, or copies the kept backdrop into it,
-    // then draws the frame's meshes.
     void Record(std::vector<MeshDraw>& list, const std::shared_ptr<Mesh>& mesh,
                 const glm::mat4& world, std::span<const Material> materials,
                 const CameraParams& camera);
-    void DrawMeshes();
+    // What a frame's pixels can be drawn over, and which parts it draws.
+    void ChooseTarget();
+    // Lays the canvas over the whole window.
+    void DrawCanvas();
+    void PlanBoxes();
+    // Plans the kept backdrop and, when it is to be kept, draws it whole.
+    BackdropCache::Step PrepareBackdrop();
+    // Every pass, over the whole window or each of the frame's boxes.
+    void DrawPasses(bool any3D, BackdropCache::Step step);
+    // Clears the scene's framebuffer, or copies the kept backdrop into it,
+    // then draws the frame's meshes.
+    void DrawScene(BackdropCache::Step step);
+    void UseSurfaceProgram();
     void StartScene();
     // The kept backdrop into the scene, in place of its clear and its draws.
     void CopyBackdrop();
@@ -105,6 +130,7 @@ class Renderer : public IRenderer {
     // Clears these boxes of the window to the frame's clear colour.
     void ClearBars(const std::vector<PixelBox>& bars);
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
+    void UploadPictures();
     void DrawPictures();
     void UseCamera(const CameraParams& camera);
     unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white);
@@ -132,6 +158,33 @@ class Renderer : public IRenderer {
     BackdropCache backdrop_;
     float frameScale_ = 1.0f;
     unsigned windowFramebuffer_ = 0;  // 0 on most platforms, not on all
+    unsigned target_ = 0;             // what the frame is drawn into: the window or canvas_
+    // What the last frame was drawn at: a frame can be drawn over it only
+    // if this one is the same.
+    struct Drawn {
+        glm::ivec2 frame{0}, scene{0};
+        uint64_t context = 0;
+        unsigned target = 0;
+        bool sceneFailed = false;
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawn_;
+    bool targetKept_ = false;  // what target_ holds is the last frame's
+    std::optional<std::vector<PixelRect>> limit_;
+    std::vector<ScissorBox> frameBoxes_;
+    // The box being drawn, window pixels from the top-left: draws that do
+    // not reach it are left out.
+    std::optional<PixelRect> box_;
+    std::optional<PixelBox> glBox_;  // the same, as glScissor takes it
+    bool OutOfBox(const PixelRect& reach) const;
+    bool frameWhole_ = true;
+    RedrawMode redraw_ = RedrawMode::Boxes;
+    bool canvasAlways_ = false;
+    bool canvasFailed_ = false;  // said once; frames are then drawn whole
+    bool canvasSaid_ = false;
+    int canvasFirstVertex_ = -1;  // its quad among the pictures' vertices
+    std::vector<PixelBox> bars_;  // the window beside the scene, cleared
+    SceneTarget canvas_{false};
     bool sceneTargetFailed_ = false;  // said once; the scene is then drawn at full size
     // The frame's opaque pictures, in window pixels from the top-left.
     std::vector<PixelRect> opaqueCover_;

@@ -127,6 +127,45 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
     return plan;
 }
 
+// Where a mesh can land on the screen: its bounds' corners projected, in
+// window pixels from the top-left, cut to its camera's rectangle, with room
+// to spare each side for a 3D pass drawn at a quarter of the window's
+// pixels and stretched over it (a scene pixel rounded one way, and the
+// stretch's filter reaching one scene pixel further: 2 × 4 window pixels).
+// None when a corner is not in front of the camera (it may reach anywhere).
+std::optional<PixelRect> MeshFootprint(const Bounds& b, const glm::mat4& world,
+                                       const CameraParams& camera, int screenH) {
+    if (camera.rect.w <= 0.0f || camera.rect.h <= 0.0f) return std::nullopt;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                               i & 4 ? b.max.z : b.min.z);
+        const glm::vec3 p = WorldToScreen(camera, glm::vec3(world * glm::vec4(corner, 1.0f)));
+        if (!(p.z >= camera.nearZ) || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return std::nullopt;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, float(screenH) - p.y);
+        y1 = std::max(y1, float(screenH) - p.y);
+    }
+    constexpr float SPARE = 8.0f;
+    const PixelRect& view = camera.rect;
+    const float viewTop = float(screenH) - view.y - view.h;
+    x0 = std::max(x0, view.x) - SPARE;
+    x1 = std::min(x1, view.x + view.w) + SPARE;
+    y0 = std::max(y0, viewTop) - SPARE;
+    y1 = std::min(y1, viewTop + view.h) + SPARE;
+    if (x1 <= x0 || y1 <= y0) return PixelRect{};  // wholly outside its camera's view
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<RedrawMode> ParseRedrawMode(std::string_view text) {
+    if (text == "boxes") return RedrawMode::Boxes;
+    if (text == "union") return RedrawMode::Union;
+    if (text == "whole") return RedrawMode::Whole;
+    return std::nullopt;
+}
+
 ScissorBox SceneBox(const ScissorBox& box, glm::ivec2 window, glm::ivec2 scene) {
     if (scene == window) return box;
     // The stretch's filter reads one scene pixel beyond the one under a

@@ -9,10 +9,13 @@
 // scene target's pixels under a box, with a margin for the stretch over
 // the window. Pure; no GL.
 #include <glm/vec2.hpp>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
 
 namespace mj {
 
@@ -24,7 +27,7 @@ struct ScissorBox {
 };
 
 struct RedrawPlan {
-    static constexpr int MAX_BOXES = 16;
+    static constexpr int MAX_BOXES = 4;
     // Two boxes are drawn as their union when it draws no more than this
     // many pixels that neither needs: about what another pass over every
     // draw costs on a software GL (the idle title at 1080 x 1920).
@@ -35,6 +38,20 @@ struct RedrawPlan {
     bool whole = true;
     std::vector<ScissorBox> boxes;
 };
+
+// Where a mesh of `bounds` drawn at `world` can land: window pixels from
+// the top-left, cut to its camera's rectangle, with room to spare for a 3D
+// pass drawn at a quarter of the pixels and stretched. Empty when it lands
+// wholly outside the rectangle; none when it may reach anywhere (a corner
+// not in front of the camera).
+std::optional<PixelRect> MeshFootprint(const Bounds& bounds, const glm::mat4& world,
+                                       const CameraParams& camera, int screenH);
+
+// How a frame with few changes is drawn: in its boxes, in one box round
+// them all, or whole (as if nothing were known of what changed).
+enum class RedrawMode { Boxes, Union, Whole };
+// "boxes", "union" or "whole"; none for anything else.
+std::optional<RedrawMode> ParseRedrawMode(std::string_view text);
 
 // `areas`: window pixels from the top-left; none means the whole window.
 // `joinAll`: one box around every area, never several.

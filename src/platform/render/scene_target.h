@@ -2,7 +2,9 @@
 // A framebuffer of a colour texture and a depth renderbuffer, remade when
 // the size changes: what the 3D pass draws into (at the scale of
 // scene_scale.h), laid over the window as a picture (scene_layout.h), and
-// what a kept backdrop is held in (backdrop_cache.h). Only what OpenGL ES 3.0 (and so WebGL 2) has.
+// what a kept backdrop is held in (backdrop_cache.h). Made without depth, it
+// is the canvas a window whose back buffer forgets the last frame is drawn
+// on (gl_renderer.h). Only what OpenGL ES 3.0 (and so WebGL 2) has.
 // Needs the window's context current; names made in a context that is gone are forgotten, not
 // deleted.
 #include <cstdint>
@@ -13,7 +15,7 @@ namespace mj {
 
 class SceneTarget {
   public:
-    SceneTarget() = default;
+    explicit SceneTarget(bool depth = true) : withDepth_(depth) {}
     ~SceneTarget();
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
@@ -41,6 +43,7 @@ class SceneTarget {
     glm::ivec2 size_{0};
     uint64_t context_ = 0;
     bool smooth_ = true;
+    bool withDepth_ = true;
 };
 
 }  // namespace mj

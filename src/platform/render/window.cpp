@@ -139,10 +139,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
     if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
         w->glVersion_ = version;
-    std::string how;
-    w->keepsBackBuffer_ = BackBufferKept(&how);
-    Log(std::string("window: the back buffer is ") + (w->keepsBackBuffer_ ? "" : "not ") +
-        "kept between frames: " + how);
+    w->keepsBackBuffer_ = BackBufferKept(&w->backBufferNote_);
     return w;
 }
 

@@ -54,6 +54,8 @@ class Window {
     // that preserves it (or is a pbuffer, whose swap does nothing). GLX has
     // no such promise, nor has WebGL without preserveDrawingBuffer.
     bool KeepsBackBuffer() const { return keepsBackBuffer_; }
+    // Why, in a few words.
+    const std::string& BackBufferNote() const { return backBufferNote_; }
     // e.g. "4.5 (Core Profile) Mesa 22.3.6".
     const std::string& GlVersion() const { return glVersion_; }
     SDL_Window* Handle() const { return window_; }
@@ -65,6 +67,7 @@ class Window {
     bool gles_ = false;
     bool depth_ = false;
     bool keepsBackBuffer_ = false;
+    std::string backBufferNote_;
     std::string glVersion_;
 };
 
