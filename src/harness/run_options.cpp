@@ -87,7 +87,7 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     ParseResult r;
     RunOptions& o = r.options;
     CLI::App app{"mojitoss: throw each letter into the goal of its own kind"};
-    std::string screen, window, start, clockText, sceneScale, frames, seed;
+    std::string screen, window, start, clockText, sceneScale, redraw, frames, seed;
     std::vector<std::string> shots, dumps;
     app.add_flag("--headless", o.headless, "run without window or sound, with a fixed frame time");
     auto* framesOpt = app.add_option("--frames", frames, "number of frames to run");
@@ -98,6 +98,9 @@ ParseResult ParseRunOptions(int argc, char** argv) {
     app.add_option("--scene-scale", sceneScale,
                    "S in [0.25, 1] or auto: draw the 3D scene at S of the window's width and "
                    "height, scaled up, the GUI at full resolution (default auto)");
+    app.add_option("--redraw", redraw,
+                   "boxes, union or whole: draw a frame only in the boxes of the window that "
+                   "changed (default), in one box round them, or whole");
     auto* seedOpt = app.add_option("--seed", seed, "seed of the random source");
     app.add_option("--clock", o.clock, "local clock start, YYYY-MM-DDTHH:MM:SS");
     app.add_option("--data-dir", o.dataDir, "folder of the preference store");
@@ -158,6 +161,11 @@ ParseResult ParseRunOptions(int argc, char** argv) {
         if (!scale)
             return fail("--scene-scale wants auto or a number from 0.25 to 1, got: " + sceneScale);
         o.sceneScale = scale->chosen;
+    }
+    if (!redraw.empty()) {
+        const auto mode = mj::ParseRedrawMode(redraw);
+        if (!mode) return fail("--redraw wants boxes, union or whole, got: " + redraw);
+        o.redraw = *mode;
     }
     if (*framesOpt) {
         // Frame numbers reach the touch script as ints.

@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/render/redraw_plan.h"
+
 struct ScreenshotRequest {
     long frame = 0;
     std::string file;
@@ -22,6 +24,7 @@ struct RunOptions {
     int windowW = 640, windowH = 960;  // windowed: initial window size
     bool fullscreen = false;
     float sceneScale = 0.0f;  // windowed: share of the pixels the 3D scene is drawn at; 0 = auto
+    mj::RedrawMode redraw = mj::RedrawMode::Boxes;  // windowed: what of a changed frame is drawn
     std::optional<unsigned long long> seed;
     std::string clock;  // YYYY-MM-DDTHH:MM:SS, empty for the real clock
     std::string dataDir;

@@ -131,6 +131,7 @@ bool Session::OpenWindow() {
     mj::MarkStartup("renderer");
     if (!renderer) return false;
     renderer->SetSceneScale(mj::SceneScale{options_.sceneScale});
+    renderer->SetRedraw(options_.redraw);
     renderer_ = std::make_unique<mj::RedrawGate>(std::move(renderer));
     glm::ivec2 size = window_->DrawableSize();
     engine_->SetScreenSize(size.x, size.y);

@@ -27,4 +27,15 @@ TEST(SceneScaleOptionTest, AutoByDefaultAChosenScaleOrAClearRefusal) {
     }
 }
 
+TEST(RedrawOptionTest, BoxesByDefaultAChosenWayOrAClearRefusal) {
+    EXPECT_EQ(Parse({}).options.redraw, mj::RedrawMode::Boxes);
+    EXPECT_EQ(Parse({"--redraw", "union"}).options.redraw, mj::RedrawMode::Union);
+    EXPECT_EQ(Parse({"--redraw", "whole"}).options.redraw, mj::RedrawMode::Whole);
+    const ParseResult r = Parse({"--redraw", "some"});
+    EXPECT_TRUE(r.exitNow);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.error.find("--redraw wants boxes, union or whole, got: some"), std::string::npos)
+        << r.error;
+}
+
 }  // namespace
