@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include <ogg/ogg.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -11,14 +13,10 @@
 #include <set>
 #include <string>
 
+#include "platform/audio/vorbis.h"
 #include "platform/audio/wav_decoder.h"
 #include "platform/core/log.h"
 #include "platform/core/run_aside.h"
-
-// The decoder itself is compiled into the system's stb library.
-#define STB_VORBIS_HEADER_ONLY
-#include <ogg/ogg.h>
-#include <stb_vorbis.h>
 
 namespace mj {
 
@@ -90,21 +88,6 @@ bool CheckOggPages(const std::vector<std::uint8_t>& bytes, bool& complete, std::
     return ok;
 }
 
-// An open decoder over bytes that outlive it.
-class Vorbis {
-  public:
-    explicit Vorbis(const std::vector<std::uint8_t>& bytes)
-        : v_(stb_vorbis_open_memory(bytes.data(), int(bytes.size()), nullptr, nullptr)) {}
-    stb_vorbis* get() const { return v_.get(); }
-    explicit operator bool() const { return v_ != nullptr; }
-
-  private:
-    struct Close {
-        void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
-    };
-    std::unique_ptr<stb_vorbis, Close> v_;
-};
-
 // Frames decoded at one step of a decode: a few milliseconds of work, about
 // a tenth of a second of sound.
 constexpr size_t DECODE_BLOCK_FRAMES = 4096;
@@ -126,7 +109,7 @@ AudioClip::AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std
       sampleRate_(stream.sampleRate),
       frames_(stream.frames),
       file_(std::move(file)),
-      encoded_(std::move(ogg)) {}
+      encoded_(std::make_shared<const std::vector<std::uint8_t>>(std::move(ogg))) {}
 
 namespace {
 // Set from the main thread before clips load; read there too.
@@ -143,14 +126,14 @@ void AudioClip::SetDecodeAheadFrom(double seconds) {
 class AudioClip::Decoding {
   public:
     explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(std::move(clip.encoded_)) {
-        clip.encoded_.clear();
+        clip.encoded_.reset();
     }
 
     std::optional<bool> operator()() {
         const size_t channels = size_t(clip_->channels_);
         std::vector<std::int16_t>& samples = clip_->samples_;
         if (!vorbis_) {
-            vorbis_.emplace(ogg_);
+            vorbis_.emplace(*ogg_);
             if (!*vorbis_) return Done(false);
             // The length was read from the pages at load, so the samples land
             // in place with no growing buffer; a longer stream is cut there.
@@ -171,19 +154,19 @@ class AudioClip::Decoding {
     // The decoder and the file are let go as soon as the samples are in.
     bool Done(bool opened) {
         vorbis_.reset();
-        ogg_ = {};
+        ogg_.reset();
         return opened;
     }
 
     const AudioClip* clip_;
-    std::vector<std::uint8_t> ogg_;
+    std::shared_ptr<const std::vector<std::uint8_t>> ogg_;
     std::optional<Vorbis> vorbis_;
     size_t done_ = 0;  // frames in samples_ so far
 };
 
 bool AudioClip::IsDecoded() const {
     if (ahead_.Valid()) return ahead_.Ready();
-    return encoded_.empty();
+    return !encoded_;
 }
 
 const std::vector<std::int16_t>& AudioClip::Samples() const {
@@ -195,7 +178,7 @@ void AudioClip::FinishDecode() const {
     bool decoded = true;
     if (ahead_.Valid()) {
         decoded = ahead_.Get();
-    } else if (!encoded_.empty()) {
+    } else if (encoded_) {
         Decoding decoding(*this);
         std::optional<bool> done;
         while (!(done = decoding())) {
@@ -205,13 +188,23 @@ void AudioClip::FinishDecode() const {
         return;
     }
     // The log is written here, on the caller's thread, not by a worker.
-    const std::string name = Path().empty() ? file_ : Path();
-    const size_t got = samples_.size() / size_t(channels_);
     if (!decoded)
-        Log("audio: clip " + name + " cannot be decoded (its Vorbis setup is unreadable)");
-    else if (got < frames_)
-        Log("audio: clip " + name + " breaks off after " + std::to_string(got) + " of " +
-            std::to_string(frames_) + " frames; it plays what was read");
+        LogUndecodable();
+    else if (const size_t got = samples_.size() / size_t(channels_); got < frames_)
+        LogBreakOff(got);
+}
+
+std::string AudioClip::Name() const {
+    return Path().empty() ? file_ : Path();
+}
+
+void AudioClip::LogUndecodable() const {
+    Log("audio: clip " + Name() + " cannot be decoded (its Vorbis setup is unreadable)");
+}
+
+void AudioClip::LogBreakOff(size_t frames) const {
+    Log("audio: clip " + Name() + " breaks off after " + std::to_string(frames) + " of " +
+        std::to_string(frames_) + " frames; it plays what was read");
 }
 
 // What a file's checks found: an error, a WAV's samples, or an Ogg file's

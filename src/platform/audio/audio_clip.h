@@ -12,6 +12,9 @@
 // backend never). An Ogg file cut short plays as far as its last whole page,
 // with a log line.
 //
+// A long clip can also be read a block at a time (ClipStream, clip_stream.h)
+// while it keeps only its compressed bytes, which a stream shares.
+//
 // Long clips (music) would stall the frame that first plays them, so once
 // a backend that plays sound asks for it (SetDecodeAheadFrom), clips at
 // least that long start decoding aside as they are loaded (RunAside: on a
@@ -68,6 +71,7 @@ class AudioClip : public Asset {
     double Length() const { return double(frames_) / sampleRate_; }
 
   private:
+    friend class ClipStream;
     struct OggStream;
     struct FileCheck;
     struct Ahead;
@@ -82,13 +86,18 @@ class AudioClip : public Asset {
     class Decoding;
     // Joins or finishes the decode, then logs what went wrong, if anything.
     void FinishDecode() const;
+    // The log lines of a decoder that does not open, and of a stream that
+    // ends after `frames` of the frames it declares.
+    void LogUndecodable() const;
+    void LogBreakOff(size_t frames) const;
+    std::string Name() const;
 
     int channels_;
     int sampleRate_;
     size_t frames_;
     std::string file_;  // where an encoded clip came from, for its log lines
-    // The Ogg file until its decode starts, then empty.
-    mutable std::vector<std::uint8_t> encoded_;
+    // The Ogg file until its decode starts, then none; streams share it.
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
     mutable std::vector<std::int16_t> samples_;
     // A decode running ahead, aside; it owns samples_ until it is taken.
     // Last, so a clip dropped while it runs waits for it or drops it first.
