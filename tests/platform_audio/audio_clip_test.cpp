@@ -109,6 +109,40 @@ TEST(AudioClip, LongClipsDecodeAheadOnceAskedShortOnesWait) {
     dropped.reset();
 }
 
+TEST(AudioClip, OnlyClipsThatCanDecodeAgainLetTheirSamplesGo) {
+    test::TempDir dir;
+    REQUIRE_OGG(dir.Path() / "tone.ogg", test::Sine(440, 0.3, 2, 22050));
+    test::WriteFile(dir.Path() / "tone.wav", test::WavBytes(test::Sine(440, 0.3)));
+    struct Case {
+        const char* what;
+        std::shared_ptr<AudioClip> clip;
+        bool releases;
+    } cases[] = {
+        {"ogg", AudioClip::LoadFile(dir.Path() / "tone.ogg"), true},
+        {"wav", AudioClip::LoadFile(dir.Path() / "tone.wav"), false},
+        {"made", std::make_shared<AudioClip>(test::Sine(440, 0.3)), false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.clip);
+        const std::vector<std::int16_t> whole = c.clip->Samples();
+        ASSERT_EQ(whole.size(), c.clip->Frames() * size_t(c.clip->Channels()));
+        c.clip->ReleaseSamples();
+        EXPECT_EQ(c.clip->IsDecoded(), !c.releases);
+        EXPECT_EQ(c.clip->Samples(), whole);
+        EXPECT_TRUE(c.clip->IsDecoded());
+    }
+
+    // A decode running ahead is finished first, not thrown away half done.
+    AudioClip::SetDecodeAheadFrom(0.1);
+    auto ahead = AudioClip::LoadFile(dir.Path() / "tone.ogg");
+    AudioClip::SetDecodeAheadFrom(0.0);
+    ASSERT_TRUE(ahead);
+    ahead->ReleaseSamples();
+    EXPECT_FALSE(ahead->IsDecoded());
+    EXPECT_EQ(ahead->Samples(), cases[0].clip->Samples());
+}
+
 TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
     test::TempDir dir;
     auto good = dir.Path() / "tone.ogg";

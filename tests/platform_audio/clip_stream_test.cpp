@@ -87,22 +87,21 @@ TEST(ClipStream, OnlyCompressedClipsStreamAndTheyKeepTheirBytes) {
     EXPECT_FALSE(ClipStream::Open(nullptr));
     EXPECT_FALSE(ClipStream::Open(AudioClip::LoadFile(wav)));
     EXPECT_FALSE(ClipStream::Open(std::make_shared<AudioClip>(test::Sine(440, 0.2))));
-    auto decoded = AudioClip::LoadFile(ogg);
-    ASSERT_TRUE(decoded);
-    decoded->Samples();
-    EXPECT_FALSE(ClipStream::Open(decoded));
 
-    // A clip decoded whole while a stream reads it: the stream still has the
-    // file it reads from, and gives the same frames.
+    // A clip decoded whole, and let go of its samples, while a stream reads
+    // it: the stream still has the file it reads from, and gives the same
+    // frames; so does a stream opened after the clip itself is gone.
     auto clip = AudioClip::LoadFile(ogg);
     ASSERT_TRUE(clip);
     auto stream = ClipStream::Open(clip);
     ASSERT_TRUE(stream);
     const auto whole = clip->Samples();
-    auto sameFile = ClipStream::Open(clip);
-    EXPECT_FALSE(sameFile);
+    clip->ReleaseSamples();
+    auto second = ClipStream::Open(clip);
+    ASSERT_TRUE(second);
     clip.reset();
     EXPECT_EQ(ReadAll(*stream, 777, false, whole.size()), whole);
+    EXPECT_EQ(ReadAll(*second, 4096, false, whole.size()), whole);
 }
 
 // An Ogg file whose last page declares `extra` frames more than it holds:

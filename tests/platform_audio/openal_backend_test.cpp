@@ -144,8 +144,15 @@ TEST_F(NullDevice, OggClipsDecodeWhenFirstPlayedAndBrokenOnesStaySilentOnce) {
     audio->SetClip(bgm, tone);
     EXPECT_FALSE(tone->IsDecoded());
     audio->Play(bgm);
-    EXPECT_TRUE(tone->IsDecoded());
     EXPECT_TRUE(audio->IsPlaying(bgm));
+    // Decoded into OpenAL's buffer, the clip's own copy is let go; playing
+    // it again, and as a one-shot, uses that buffer.
+    EXPECT_FALSE(tone->IsDecoded());
+    audio->Play(bgm);
+    audio->PlayOneShot(bgm, tone);
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    EXPECT_EQ(audio->OneShotCount(bgm), 1);
+    EXPECT_FALSE(tone->IsDecoded());
 
     // Framing intact, nothing to decode: it is tried once and stays silent.
     auto empty = std::make_shared<AudioClip>(PcmSound{{}, 1, 22050});

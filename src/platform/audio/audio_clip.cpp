@@ -109,7 +109,8 @@ AudioClip::AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std
       sampleRate_(stream.sampleRate),
       frames_(stream.frames),
       file_(std::move(file)),
-      encoded_(std::make_shared<const std::vector<std::uint8_t>>(std::move(ogg))) {}
+      encoded_(std::make_shared<const std::vector<std::uint8_t>>(std::move(ogg))),
+      decoded_(false) {}
 
 namespace {
 // Set from the main thread before clips load; read there too.
@@ -120,14 +121,12 @@ void AudioClip::SetDecodeAheadFrom(double seconds) {
     gDecodeAheadFrom = seconds;
 }
 
-// Takes the clip's encoded bytes when it is made, on the caller's thread;
+// Shares the clip's encoded bytes when it is made, on the caller's thread;
 // the decoder opens at the first step, once the decoding has been moved to
 // where it runs.
 class AudioClip::Decoding {
   public:
-    explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(std::move(clip.encoded_)) {
-        clip.encoded_.reset();
-    }
+    explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(clip.encoded_) {}
 
     std::optional<bool> operator()() {
         const size_t channels = size_t(clip_->channels_);
@@ -151,7 +150,7 @@ class AudioClip::Decoding {
     }
 
   private:
-    // The decoder and the file are let go as soon as the samples are in.
+    // The decoder and its hold on the file go as soon as the samples are in.
     bool Done(bool opened) {
         vorbis_.reset();
         ogg_.reset();
@@ -166,7 +165,14 @@ class AudioClip::Decoding {
 
 bool AudioClip::IsDecoded() const {
     if (ahead_.Valid()) return ahead_.Ready();
-    return !encoded_;
+    return decoded_;
+}
+
+void AudioClip::ReleaseSamples() {
+    if (!encoded_) return;
+    FinishDecode();
+    samples_ = {};
+    decoded_ = false;
 }
 
 const std::vector<std::int16_t>& AudioClip::Samples() const {
@@ -178,7 +184,7 @@ void AudioClip::FinishDecode() const {
     bool decoded = true;
     if (ahead_.Valid()) {
         decoded = ahead_.Get();
-    } else if (encoded_) {
+    } else if (!decoded_) {
         Decoding decoding(*this);
         std::optional<bool> done;
         while (!(done = decoding())) {
@@ -187,6 +193,7 @@ void AudioClip::FinishDecode() const {
     } else {
         return;
     }
+    decoded_ = true;
     // The log is written here, on the caller's thread, not by a worker.
     if (!decoded)
         LogUndecodable();

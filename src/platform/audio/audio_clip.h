@@ -6,14 +6,14 @@
 // LoadFile reads Ogg Vorbis (".ogg") or WAV (".wav"). A missing, damaged or
 // unsupported file gives none and one log line naming the file and the
 // reason. An Ogg clip is checked at load (every page's checksum, then the
-// decoder's headers, setup and length) but keeps only its compressed
-// bytes: the samples are decoded on the first call to Samples(), which a
-// backend makes when it first needs them (OpenAL on first play; the silent
-// backend never). An Ogg file cut short plays as far as its last whole page,
-// with a log line.
+// decoder's headers, setup and length) and keeps its compressed bytes: the
+// samples are decoded on the first call to Samples(), which a backend makes
+// when it first needs them (OpenAL on first play, which then lets them go
+// with ReleaseSamples; the silent backend never). An Ogg file cut short
+// plays as far as its last whole page, with a log line.
 //
 // A long clip can also be read a block at a time (ClipStream, clip_stream.h)
-// while it keeps only its compressed bytes, which a stream shares.
+// and never be decoded whole; the stream shares the compressed bytes.
 //
 // Long clips (music) would stall the frame that first plays them, so once
 // a backend that plays sound asks for it (SetDecodeAheadFrom), clips at
@@ -63,6 +63,10 @@ class AudioClip : public Asset {
     const std::vector<std::int16_t>& Samples() const;
     // Whether the samples are in memory (always, for WAV and made clips).
     bool IsDecoded() const;
+    // Lets the samples go when the clip can decode them again (an Ogg clip
+    // keeps its compressed bytes): for a backend that copied them into a
+    // buffer of its own. The next Samples() decodes anew. Others keep theirs.
+    void ReleaseSamples();
     int Channels() const { return channels_; }
     int SampleRate() const { return sampleRate_; }
     // Frames the file declares, known before decoding.
@@ -96,9 +100,11 @@ class AudioClip : public Asset {
     int sampleRate_;
     size_t frames_;
     std::string file_;  // where an encoded clip came from, for its log lines
-    // The Ogg file until its decode starts, then none; streams share it.
-    mutable std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
+    // The Ogg file, none for WAV and made clips; decodes and streams share it.
+    std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
     mutable std::vector<std::int16_t> samples_;
+    // Whether samples_ holds the decode (or what a failed one gave).
+    mutable bool decoded_ = true;
     // A decode running ahead, aside; it owns samples_ until it is taken.
     // Last, so a clip dropped while it runs waits for it or drops it first.
     mutable Aside<bool> ahead_;

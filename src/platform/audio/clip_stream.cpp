@@ -7,7 +7,7 @@
 namespace mj {
 
 std::unique_ptr<ClipStream> ClipStream::Open(std::shared_ptr<const AudioClip> clip) {
-    if (!clip || clip->ahead_.Valid()) return nullptr;
+    if (!clip) return nullptr;
     auto bytes = clip->encoded_;
     if (!bytes) return nullptr;
     std::unique_ptr<ClipStream> stream(new ClipStream(std::move(clip), std::move(bytes)));

@@ -21,8 +21,8 @@ class Vorbis;
 class ClipStream {
   public:
     // None for a clip that holds no compressed stream (a WAV file, a clip
-    // made in code, or one already decoded whole) or whose decoder does not
-    // open (the whole decode then says why).
+    // made in code) or whose decoder does not open (the whole decode then
+    // says why).
     static std::unique_ptr<ClipStream> Open(std::shared_ptr<const AudioClip> clip);
     ~ClipStream();
 

@@ -18,6 +18,8 @@ namespace {
 // ALC_SOFT_pause_device's alcDevicePauseSOFT and alcDeviceResumeSOFT, typed
 // here: the browser's OpenAL has the calls but no alext.h.
 using DeviceCall = void (*)(ALCdevice*);
+// ALC_MAX_AUXILIARY_SENDS of the effects extension, whose header the browser lacks.
+constexpr ALCint MAX_AUXILIARY_SENDS = 0x20003;
 
 std::string ErrorCode(int code) {
     char text[16];
@@ -139,6 +141,9 @@ struct OpenAlBackend::Impl {
                     ErrorCode(err) + "); it stays silent");
                 alDeleteBuffers(1, &al);
                 al = 0;
+            } else {
+                // OpenAL holds its own copy now.
+                clip->ReleaseSamples();
             }
         }
         buffers[clip.get()] = Buffer{clip, al};
@@ -172,7 +177,13 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(std::string& error, bool allo
         error = "no sound device could be opened";
         return nullptr;
     }
-    impl->context = alcCreateContext(impl->device, nullptr);
+    // Nothing here sends sound to effects, and each send costs every one of
+    // OpenAL Soft's voices (256, made with the context) mixing state of its
+    // own: 0.8 MiB for the two it gives by default. An OpenAL that refuses
+    // the attribute (the browser's) gets a context without it.
+    const ALCint noEffectSends[] = {MAX_AUXILIARY_SENDS, 0, 0};
+    impl->context = alcCreateContext(impl->device, noEffectSends);
+    if (!impl->context) impl->context = alcCreateContext(impl->device, nullptr);
     if (!impl->context || !alcMakeContextCurrent(impl->context)) {
         const char* name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
         error = std::string("the sound device '") + (name ? name : "") +
