@@ -281,6 +281,15 @@ std::pair<size_t, size_t> SoundingSpan(const std::vector<double>& levels) {
     return {first, last};
 }
 
+// `ms` of real time, with the frame loop's Update() every 5 ms.
+void PlayFor(OpenAlBackend& audio, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        audio.Update(0.005);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -342,11 +351,7 @@ TEST(OpenAlBackend, WaveCaptureOfAStreamedLoopHasNoGap) {
         audio->SetLoop(bgm, true);
         audio->SetPitch(bgm, 4.0f);
         audio->Play(bgm);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2600);
-        while (std::chrono::steady_clock::now() < until) {
-            audio->Update(0.005);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        PlayFor(*audio, 2600);
         EXPECT_TRUE(audio->IsPlaying(bgm));
         audio->Stop(bgm);
     }
@@ -364,6 +369,42 @@ TEST(OpenAlBackend, WaveCaptureOfAStreamedLoopHasNoGap) {
         << "a gap at " << double(size_t(quiet - levels.begin()) * WINDOW) / 44100 << " s";
     auto span = std::span(mix.samples).subspan(first * WINDOW, (last - first) * WINDOW);
     EXPECT_NEAR(test::ZeroCrossingHz(span, mix.sampleRate), 880, 15);
+}
+
+// The frame loop stalls for longer than the queue lasts: the source runs
+// dry, and the next Update() starts it again.
+TEST(OpenAlBackend, WaveCaptureOfAStreamThatRanDryPlaysOn) {
+    test::TempDir dir;
+    auto out = dir.Path() / "mix.wav";
+    REQUIRE_DRIVERS("wave", WaveConfig(dir.Path(), out).string());
+    REQUIRE_OGG(dir.Path() / "music.ogg", test::Sine(220, 8.0, 1, 8000));
+    auto music = AudioClip::LoadFile(dir.Path() / "music.ogg");
+    ASSERT_TRUE(music);
+    {
+        std::string error;
+        auto audio = OpenAlBackend::Open(error);
+        ASSERT_TRUE(audio) << error;
+        AudioSourceId bgm = audio->CreateSource("bgm");
+        audio->SetClip(bgm, music);
+        audio->SetLoop(bgm, true);
+        // At pitch 4 the queue holds about a second of sound.
+        audio->SetPitch(bgm, 4.0f);
+        audio->Play(bgm);
+        PlayFor(*audio, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        EXPECT_TRUE(audio->IsPlaying(bgm));
+        PlayFor(*audio, 800);
+        audio->Stop(bgm);
+    }
+
+    const std::vector<double> levels = Levels(ReadCapture(out));
+    const auto [first, last] = SoundingSpan(levels);
+    const auto gap =
+        std::find_if_not(levels.begin() + long(first), levels.begin() + long(last), Loud);
+    ASSERT_NE(gap, levels.begin() + long(last)) << "the stall left no gap: nothing ran dry";
+    // Sound again after the gap, for most of the last 0.8 s.
+    const auto again = std::find_if(gap, levels.end(), Loud);
+    EXPECT_GT(size_t(levels.begin() + long(last) - again) * WINDOW, size_t(44100 * 0.5));
 }
 
 }  // namespace
