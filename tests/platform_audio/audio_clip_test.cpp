@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <span>
-#include <thread>
 
 #include "audio_test_support.h"
 
@@ -85,30 +83,6 @@ TEST(AudioClip, OggClipsKnowTheirLengthBeforeDecoding) {
     }
 }
 
-TEST(AudioClip, LongClipsDecodeAheadOnceAskedShortOnesWait) {
-    test::TempDir dir;
-    REQUIRE_OGG(dir.Path() / "long.ogg", test::Sine(440, 6.0, 2, 22050));
-    REQUIRE_OGG(dir.Path() / "short.ogg", test::Sine(440, 1.0));
-    AudioClip::SetDecodeAheadFrom(5.0);
-    auto longClip = AudioClip::LoadFile(dir.Path() / "long.ogg");
-    auto shortClip = AudioClip::LoadFile(dir.Path() / "short.ogg");
-    AudioClip::SetDecodeAheadFrom(0.0);
-    ASSERT_TRUE(longClip && shortClip);
-    // The worker finishes on its own, with nobody asking for the samples.
-    for (int i = 0; i < 1000 && !longClip->IsDecoded(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(longClip->IsDecoded());
-    EXPECT_FALSE(shortClip->IsDecoded());
-    ASSERT_EQ(longClip->Samples().size(), 6u * 22050u * 2u);
-    EXPECT_NEAR(test::ZeroCrossingHz(longClip->Samples(), 22050 * 2), 440, 2);
-
-    // Dropping a clip whose decode still runs waits for it.
-    AudioClip::SetDecodeAheadFrom(5.0);
-    auto dropped = AudioClip::LoadFile(dir.Path() / "long.ogg");
-    AudioClip::SetDecodeAheadFrom(0.0);
-    dropped.reset();
-}
-
 TEST(AudioClip, OnlyClipsThatCanDecodeAgainLetTheirSamplesGo) {
     test::TempDir dir;
     REQUIRE_OGG(dir.Path() / "tone.ogg", test::Sine(440, 0.3, 2, 22050));
@@ -132,15 +106,6 @@ TEST(AudioClip, OnlyClipsThatCanDecodeAgainLetTheirSamplesGo) {
         EXPECT_EQ(c.clip->Samples(), whole);
         EXPECT_TRUE(c.clip->IsDecoded());
     }
-
-    // A decode running ahead is finished first, not thrown away half done.
-    AudioClip::SetDecodeAheadFrom(0.1);
-    auto ahead = AudioClip::LoadFile(dir.Path() / "tone.ogg");
-    AudioClip::SetDecodeAheadFrom(0.0);
-    ASSERT_TRUE(ahead);
-    ahead->ReleaseSamples();
-    EXPECT_FALSE(ahead->IsDecoded());
-    EXPECT_EQ(ahead->Samples(), cases[0].clip->Samples());
 }
 
 TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {

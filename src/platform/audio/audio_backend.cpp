@@ -196,7 +196,6 @@ void AudioBackend::SetListenerPaused(bool paused) {
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless) {
     if (headless) return std::make_unique<SilentBackend>();
     std::string error;
-    // Music streams as it plays (openal_stream.h), so nothing decodes ahead.
     if (auto openAl = OpenAlBackend::Open(error)) return openAl;
     Log("audio: sound is off: " + error);
     return std::make_unique<SilentBackend>();

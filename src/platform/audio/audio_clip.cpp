@@ -112,18 +112,7 @@ AudioClip::AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std
       encoded_(std::make_shared<const std::vector<std::uint8_t>>(std::move(ogg))),
       decoded_(false) {}
 
-namespace {
-// Set from the main thread before clips load; read there too.
-double gDecodeAheadFrom = 0.0;
-}  // namespace
-
-void AudioClip::SetDecodeAheadFrom(double seconds) {
-    gDecodeAheadFrom = seconds;
-}
-
-// Shares the clip's encoded bytes when it is made, on the caller's thread;
-// the decoder opens at the first step, once the decoding has been moved to
-// where it runs.
+// Shares the clip's encoded bytes; the decoder opens at the first step.
 class AudioClip::Decoding {
   public:
     explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(clip.encoded_) {}
@@ -164,13 +153,11 @@ class AudioClip::Decoding {
 };
 
 bool AudioClip::IsDecoded() const {
-    if (ahead_.Valid()) return ahead_.Ready();
     return decoded_;
 }
 
 void AudioClip::ReleaseSamples() {
     if (!encoded_) return;
-    FinishDecode();
     samples_ = {};
     decoded_ = false;
 }
@@ -181,20 +168,13 @@ const std::vector<std::int16_t>& AudioClip::Samples() const {
 }
 
 void AudioClip::FinishDecode() const {
-    bool decoded = true;
-    if (ahead_.Valid()) {
-        decoded = ahead_.Get();
-    } else if (!decoded_) {
-        Decoding decoding(*this);
-        std::optional<bool> done;
-        while (!(done = decoding())) {
-        }
-        decoded = *done;
-    } else {
-        return;
+    if (decoded_) return;
+    Decoding decoding(*this);
+    std::optional<bool> done;
+    while (!(done = decoding())) {
     }
+    const bool decoded = *done;
     decoded_ = true;
-    // The log is written here, on the caller's thread, not by a worker.
     if (!decoded)
         LogUndecodable();
     else if (const size_t got = samples_.size() / size_t(channels_); got < frames_)
@@ -238,7 +218,7 @@ AudioClip::Ahead& AudioClip::Checks() {
 void AudioClip::CheckOgg(std::vector<std::uint8_t> bytes, FileCheck& out) {
     // Opening the decoder checks the headers and builds the setup tables; its
     // length comes from the last page whose checksum holds. The samples are
-    // decoded later, at first use or ahead, aside.
+    // decoded later, at first use.
     if (!CheckOggPages(bytes, out.complete, out.error)) return;
     {
         int code = 0;
@@ -334,8 +314,6 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
                     " has no end page (cut short?); it plays the " +
                     std::to_string(check.stream.frames) + " frames it holds");
             clip.reset(new AudioClip(std::move(check.ogg), check.stream, file.string()));
-            if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
-                clip->ahead_ = RunAsideInSteps(Decoding(*clip));
         }
     } catch (const std::exception& e) {
         clip = nullptr;

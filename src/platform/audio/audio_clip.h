@@ -15,13 +15,9 @@
 // A long clip can also be read a block at a time (ClipStream, clip_stream.h)
 // and never be decoded whole; the stream shares the compressed bytes.
 //
-// Long clips (music) would stall the frame that first plays them, so once
-// a backend that plays sound asks for it (SetDecodeAheadFrom), clips at
-// least that long start decoding aside as they are loaded (RunAside: on a
-// worker thread, or in the browser a block at a time between frames), and
-// Samples() finishes that decode if it has not finished. Channels, rate,
-// frames and length are known without decoding. Main thread only, like the
-// backends. RegisterAudioKinds makes clips loadable by resource path.
+// Channels, rate, frames and length are known without decoding. Main thread
+// only, like the backends. RegisterAudioKinds makes clips loadable by
+// resource path.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,7 +27,6 @@
 #include "platform/audio/pcm_sound.h"
 #include "platform/core/asset.h"
 #include "platform/core/resources.h"
-#include "platform/core/run_aside.h"
 
 namespace mj {
 
@@ -52,10 +47,6 @@ class AudioClip : public Asset {
     // anyway.
     static void CheckAhead(std::vector<std::filesystem::path> files);
     static void DropChecksAhead();
-
-    // Ogg clips of at least `seconds` loaded from now on decode ahead, aside;
-    // 0 (the default) decodes every clip on first need only.
-    static void SetDecodeAheadFrom(double seconds);
 
     // Interleaved samples. Decodes a clip that was not decoded yet; a stream
     // that breaks off past its checked start gives the samples before the
@@ -85,10 +76,9 @@ class AudioClip : public Asset {
     static void CheckOgg(std::vector<std::uint8_t> bytes, FileCheck& out);
     static Ahead& Checks();
     // A decode of encoded_ into samples_, a block of frames at each call;
-    // false when no decoder opens on it. Touches nothing else of the clip,
-    // so it may run on a worker.
+    // false when no decoder opens on it.
     class Decoding;
-    // Joins or finishes the decode, then logs what went wrong, if anything.
+    // Decodes a clip not decoded yet, then logs what went wrong, if anything.
     void FinishDecode() const;
     // The log lines of a decoder that does not open, and of a stream that
     // ends after `frames` of the frames it declares.
@@ -105,9 +95,6 @@ class AudioClip : public Asset {
     mutable std::vector<std::int16_t> samples_;
     // Whether samples_ holds the decode (or what a failed one gave).
     mutable bool decoded_ = true;
-    // A decode running ahead, aside; it owns samples_ until it is taken.
-    // Last, so a clip dropped while it runs waits for it or drops it first.
-    mutable Aside<bool> ahead_;
 };
 
 // Registers kind "clip", read from ".ogg" then ".wav".
