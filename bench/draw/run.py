@@ -129,6 +129,11 @@ def play_memory(runner, program, env):
     return runner.once(program.path + args, env, 10, program.kind == "game")[2]
 
 
+def title_memory(runner, program, env):
+    """Peak memory over 10 s of the title left alone, start-up included."""
+    return runner.once(program.path + ["--window", "1080x1920"], env, 10)[2]
+
+
 def exit_after_two(runner, program, env):
     """Exec to exit of a run told --frames 2: the game shows the load scene's
     frame, the title's first and one more; its moments on the way are kept."""
@@ -156,6 +161,12 @@ FIGURES = [
            idle("30 tap 440 472\n")),
     Figure("memory", "peak memory over 10 s of play", "MiB", ("game", "bare", "one_picture"),
            play_memory),
+    # OpenAL's null driver mixes in real time to nowhere: the memory of play
+    # with a sound device, which the offscreen runs above lack.
+    Figure("memory_sound", "peak memory over 10 s of play, with a sound device", "MiB",
+           ("game",), play_memory, {"ALSOFT_DRIVERS": "null"}),
+    Figure("memory_title", "peak memory over 10 s of the idle title", "MiB", ("game",),
+           title_memory),
     Figure("exit", "exec → title shown → exit (`--frames 2`)", "ms", ("game", "bare"),
            exit_after_two),
 ]

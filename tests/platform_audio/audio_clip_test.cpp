@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <span>
-#include <thread>
 
 #include "audio_test_support.h"
 
@@ -53,32 +51,6 @@ TEST(AudioClip, BadFilesGiveNoneAndSayWhich) {
     }
 }
 
-// Where the first Ogg page that carries audio starts: the pages before it
-// hold the stream headers and have granule position 0.
-size_t FirstAudioPage(const std::vector<std::uint8_t>& ogg) {
-    size_t at = 0;
-    while (at + 27 <= ogg.size()) {
-        std::uint64_t granule = 0;
-        for (int i = 7; i >= 0; --i) granule = granule << 8 | ogg[at + 6 + size_t(i)];
-        if (granule != 0) return at;
-        size_t body = 0, segments = ogg[at + 26];
-        for (size_t i = 0; i < segments; ++i) body += ogg[at + 27 + i];
-        at += 27 + segments + body;
-    }
-    return ogg.size();
-}
-
-// Ogg's page checksum (CRC-32, polynomial 0x04C11DB7, straight, no
-// inversions) over a page whose checksum field reads as zero.
-std::uint32_t OggCrc(std::span<const std::uint8_t> page) {
-    std::uint32_t crc = 0;
-    for (size_t i = 0; i < page.size(); ++i) {
-        crc ^= std::uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
-
 TEST(AudioClip, OggClipsKnowTheirLengthBeforeDecoding) {
     struct Case {
         int channels;
@@ -111,28 +83,29 @@ TEST(AudioClip, OggClipsKnowTheirLengthBeforeDecoding) {
     }
 }
 
-TEST(AudioClip, LongClipsDecodeAheadOnceAskedShortOnesWait) {
+TEST(AudioClip, OnlyClipsThatCanDecodeAgainLetTheirSamplesGo) {
     test::TempDir dir;
-    REQUIRE_OGG(dir.Path() / "long.ogg", test::Sine(440, 6.0, 2, 22050));
-    REQUIRE_OGG(dir.Path() / "short.ogg", test::Sine(440, 1.0));
-    AudioClip::SetDecodeAheadFrom(5.0);
-    auto longClip = AudioClip::LoadFile(dir.Path() / "long.ogg");
-    auto shortClip = AudioClip::LoadFile(dir.Path() / "short.ogg");
-    AudioClip::SetDecodeAheadFrom(0.0);
-    ASSERT_TRUE(longClip && shortClip);
-    // The worker finishes on its own, with nobody asking for the samples.
-    for (int i = 0; i < 1000 && !longClip->IsDecoded(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(longClip->IsDecoded());
-    EXPECT_FALSE(shortClip->IsDecoded());
-    ASSERT_EQ(longClip->Samples().size(), 6u * 22050u * 2u);
-    EXPECT_NEAR(test::ZeroCrossingHz(longClip->Samples(), 22050 * 2), 440, 2);
-
-    // Dropping a clip whose decode still runs waits for it.
-    AudioClip::SetDecodeAheadFrom(5.0);
-    auto dropped = AudioClip::LoadFile(dir.Path() / "long.ogg");
-    AudioClip::SetDecodeAheadFrom(0.0);
-    dropped.reset();
+    REQUIRE_OGG(dir.Path() / "tone.ogg", test::Sine(440, 0.3, 2, 22050));
+    test::WriteFile(dir.Path() / "tone.wav", test::WavBytes(test::Sine(440, 0.3)));
+    struct Case {
+        const char* what;
+        std::shared_ptr<AudioClip> clip;
+        bool releases;
+    } cases[] = {
+        {"ogg", AudioClip::LoadFile(dir.Path() / "tone.ogg"), true},
+        {"wav", AudioClip::LoadFile(dir.Path() / "tone.wav"), false},
+        {"made", std::make_shared<AudioClip>(test::Sine(440, 0.3)), false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.clip);
+        const std::vector<std::int16_t> whole = c.clip->Samples();
+        ASSERT_EQ(whole.size(), c.clip->Frames() * size_t(c.clip->Channels()));
+        c.clip->ReleaseSamples();
+        EXPECT_EQ(c.clip->IsDecoded(), !c.releases);
+        EXPECT_EQ(c.clip->Samples(), whole);
+        EXPECT_TRUE(c.clip->IsDecoded());
+    }
 }
 
 TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
@@ -140,7 +113,7 @@ TEST(AudioClip, DamagedOggIsRefusedAtLoadNotAtFirstPlay) {
     auto good = dir.Path() / "tone.ogg";
     REQUIRE_OGG(good, test::Sine(440, 0.5));
     const std::vector<std::uint8_t> bytes = test::ReadFile(good);
-    const size_t audio = FirstAudioPage(bytes);
+    const size_t audio = test::FirstAudioPage(bytes);
     ASSERT_LT(audio, bytes.size());
 
     std::vector<std::uint8_t> headersOnly(bytes.begin(), bytes.begin() + long(audio));
@@ -177,13 +150,13 @@ TEST(AudioClip, UnreadableSetupIsRefusedAtLoad) {
     // Blank the codebooks of the setup header (on the second page, after the
     // comment header) and seal the page again, so only a decoder can tell.
     const size_t page = 27 + bytes[26] + bytes[27];
-    const size_t end = FirstAudioPage(bytes);
+    const size_t end = test::FirstAudioPage(bytes);
     const std::string tag = "\x05vorbis";
     auto setup =
         std::search(bytes.begin() + long(page), bytes.begin() + long(end), tag.begin(), tag.end());
     ASSERT_NE(setup, bytes.begin() + long(end));
     std::fill(setup + long(tag.size()) + 1, bytes.begin() + long(end), std::uint8_t(0));
-    const std::uint32_t crc = OggCrc(std::span(bytes).subspan(page, end - page));
+    const std::uint32_t crc = test::OggCrc(std::span(bytes).subspan(page, end - page));
     for (int i = 0; i < 4; ++i) bytes[page + 22 + size_t(i)] = std::uint8_t(crc >> (8 * i));
     auto broken = dir.Path() / "broken_setup.ogg";
     test::WriteFile(broken, bytes);
@@ -226,7 +199,7 @@ TEST(AudioClip, FilesCheckedAheadLoadAsTheyWouldAtLoad) {
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + long(bytes.size() * 2 / 3));
     test::WriteFile(dir.Path() / "cut.ogg", cut);
     std::vector<std::uint8_t> flipped = bytes;
-    flipped[FirstAudioPage(bytes) + 40] ^= 0x10;
+    flipped[test::FirstAudioPage(bytes) + 40] ^= 0x10;
     test::WriteFile(dir.Path() / "flipped.ogg", flipped);
     test::WriteFile(dir.Path() / "beep.wav", test::WavBytes(test::Sine(880, 0.1)));
     test::WriteFile(dir.Path() / "noise.ogg", std::vector<std::uint8_t>(4000, 0x5A));

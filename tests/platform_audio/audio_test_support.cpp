@@ -29,6 +29,32 @@ void PutId(std::vector<std::uint8_t>& out, const char* id) {
 
 }  // namespace
 
+// Where the first Ogg page that carries audio starts: the pages before it
+// hold the stream headers and have granule position 0.
+size_t FirstAudioPage(const std::vector<std::uint8_t>& ogg) {
+    size_t at = 0;
+    while (at + 27 <= ogg.size()) {
+        std::uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | ogg[at + 6 + size_t(i)];
+        if (granule != 0) return at;
+        size_t body = 0, segments = ogg[at + 26];
+        for (size_t i = 0; i < segments; ++i) body += ogg[at + 27 + i];
+        at += 27 + segments + body;
+    }
+    return ogg.size();
+}
+
+// Ogg's page checksum (CRC-32, polynomial 0x04C11DB7, straight, no
+// inversions) over a page whose checksum field reads as zero.
+std::uint32_t OggCrc(std::span<const std::uint8_t> page) {
+    std::uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        crc ^= std::uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
 PcmSound Sine(double hz, double seconds, int channels, int rate, double amplitude) {
     PcmSound pcm{{}, channels, rate};
     size_t frames = size_t(seconds * rate);

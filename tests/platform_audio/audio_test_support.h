@@ -28,6 +28,12 @@ bool WriteOgg(const std::filesystem::path& ogg, const PcmSound& pcm);
     if (!::mj::test::WriteOgg(file, pcm)) \
     GTEST_SKIP() << "oggenc (vorbis-tools) cannot make an Ogg file here"
 
+// Where the first Ogg page that carries audio starts (the pages before it
+// hold the stream headers), and the Ogg page checksum of `page`, its own
+// checksum field read as zero.
+size_t FirstAudioPage(const std::vector<std::uint8_t>& ogg);
+std::uint32_t OggCrc(std::span<const std::uint8_t> page);
+
 // A fresh folder for the running test, removed when this goes out of scope.
 class TempDir {
   public:

@@ -144,8 +144,15 @@ TEST_F(NullDevice, OggClipsDecodeWhenFirstPlayedAndBrokenOnesStaySilentOnce) {
     audio->SetClip(bgm, tone);
     EXPECT_FALSE(tone->IsDecoded());
     audio->Play(bgm);
-    EXPECT_TRUE(tone->IsDecoded());
     EXPECT_TRUE(audio->IsPlaying(bgm));
+    // Decoded into OpenAL's buffer, the clip's own copy is let go; playing
+    // it again, and as a one-shot, uses that buffer.
+    EXPECT_FALSE(tone->IsDecoded());
+    audio->Play(bgm);
+    audio->PlayOneShot(bgm, tone);
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    EXPECT_EQ(audio->OneShotCount(bgm), 1);
+    EXPECT_FALSE(tone->IsDecoded());
 
     // Framing intact, nothing to decode: it is tried once and stays silent.
     auto empty = std::make_shared<AudioClip>(PcmSound{{}, 1, 22050});
@@ -159,6 +166,44 @@ TEST_F(NullDevice, OggClipsDecodeWhenFirstPlayedAndBrokenOnesStaySilentOnce) {
     EXPECT_FALSE(audio->IsPlaying(se));
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Has({"snd/SE/empty", "no samples", "stays silent"}));
+}
+
+TEST_F(NullDevice, LongClipsStreamWithoutEverBeingDecodedWhole) {
+    test::TempDir dir;
+    REQUIRE_OGG(dir.Path() / "music.ogg", test::Sine(220, 9.0, 1, 11025));
+    auto music = AudioClip::LoadFile(dir.Path() / "music.ogg");
+    ASSERT_TRUE(music);
+    audio->SetClip(bgm, music);
+    audio->SetLoop(bgm, true);
+    audio->Play(bgm);
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    for (int i = 0; i < 20; ++i) {
+        audio->Update(0.005);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    audio->Pause(bgm);
+    audio->Update(0.0);
+    EXPECT_FALSE(audio->IsPlaying(bgm));
+    audio->Play(bgm);
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    audio->Stop(bgm);
+    audio->Update(0.0);
+    EXPECT_FALSE(audio->IsPlaying(bgm));
+    audio->Play(bgm);
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    EXPECT_FALSE(music->IsDecoded());
+
+    // Another clip on the same source drops the stream; a short one plays whole.
+    auto blip = ToneClip(880, 0.5, "snd/SE/blip");
+    audio->SetClip(bgm, blip);
+    EXPECT_FALSE(audio->IsPlaying(bgm));
+    audio->Play(bgm);
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    audio->SetClip(bgm, music);
+    audio->Play(bgm);
+    EXPECT_TRUE(audio->IsPlaying(bgm));
+    audio->DestroySource(bgm);
 }
 
 // Either way of holding sound: the device's own pause, or source by source.
@@ -205,6 +250,46 @@ PcmSound ReadCapture(const std::filesystem::path& file) {
     return pcm.value_or(PcmSound{});
 }
 
+// A mono 16-bit capture at 44.1 kHz into `out`, by a configuration file in `dir`.
+std::filesystem::path WaveConfig(const std::filesystem::path& dir,
+                                 const std::filesystem::path& out) {
+    auto conf = dir / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n"
+                           "frequency=44100\n[wave]\nfile="
+                        << out.string() << "\n";
+    return conf;
+}
+
+// Level per window of WINDOW samples, and the windows from the first to the
+// last that is not near silence.
+constexpr size_t WINDOW = 1024;
+bool Loud(double rms) {
+    return rms > 0.02;
+}
+
+std::vector<double> Levels(const PcmSound& mix) {
+    std::vector<double> levels;
+    for (size_t at = 0; at + WINDOW <= mix.samples.size(); at += WINDOW)
+        levels.push_back(test::Rms(std::span(mix.samples).subspan(at, WINDOW)));
+    return levels;
+}
+
+std::pair<size_t, size_t> SoundingSpan(const std::vector<double>& levels) {
+    const size_t first = size_t(std::find_if(levels.begin(), levels.end(), Loud) - levels.begin());
+    const size_t last = levels.size() - size_t(std::find_if(levels.rbegin(), levels.rend(), Loud) -
+                                               levels.rbegin());
+    return {first, last};
+}
+
+// `ms` of real time, with the frame loop's Update() every 5 ms.
+void PlayFor(OpenAlBackend& audio, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        audio.Update(0.005);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -213,11 +298,7 @@ double Median(std::vector<double> v) {
 TEST(OpenAlBackend, WaveCaptureHearsPitchAndListenerVolume) {
     test::TempDir dir;
     auto out = dir.Path() / "mix.wav";
-    auto conf = dir.Path() / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n"
-                           "frequency=44100\n[wave]\nfile="
-                        << out.string() << "\n";
-    REQUIRE_DRIVERS("wave", conf.string());
+    REQUIRE_DRIVERS("wave", WaveConfig(dir.Path(), out).string());
 
     // A steady 440 Hz tone at pitch 1.5, first at full listener volume, then at
     // 0.4. Real time passes so the device mixes each half into the file.
@@ -239,16 +320,9 @@ TEST(OpenAlBackend, WaveCaptureHearsPitchAndListenerVolume) {
     PcmSound mix = ReadCapture(out);
     ASSERT_EQ(mix.channels, 1);
     ASSERT_EQ(mix.sampleRate, 44100);
-    // Level per window of 1024 samples; the sounding span is where it is not
-    // near silence, its first and last 30% are the two listener volumes.
-    constexpr size_t WINDOW = 1024;
-    std::vector<double> levels;
-    for (size_t at = 0; at + WINDOW <= mix.samples.size(); at += WINDOW)
-        levels.push_back(test::Rms(std::span(mix.samples).subspan(at, WINDOW)));
-    auto loud = [](double rms) { return rms > 0.02; };
-    size_t first = size_t(std::find_if(levels.begin(), levels.end(), loud) - levels.begin());
-    size_t last = levels.size() -
-                  size_t(std::find_if(levels.rbegin(), levels.rend(), loud) - levels.rbegin());
+    // The sounding span's first and last 30% are the two listener volumes.
+    const std::vector<double> levels = Levels(mix);
+    const auto [first, last] = SoundingSpan(levels);
     ASSERT_LT(first + 20, last) << "the capture holds too little sound";
     size_t part = (last - first) * 3 / 10;
     std::vector<double> full(levels.begin() + long(first), levels.begin() + long(first + part));
@@ -257,6 +331,80 @@ TEST(OpenAlBackend, WaveCaptureHearsPitchAndListenerVolume) {
 
     auto fullSpan = std::span(mix.samples).subspan(first * WINDOW, part * WINDOW);
     EXPECT_NEAR(test::ZeroCrossingHz(fullSpan, mix.sampleRate), 660, 15);
+}
+
+TEST(OpenAlBackend, WaveCaptureOfAStreamedLoopHasNoGap) {
+    test::TempDir dir;
+    auto out = dir.Path() / "mix.wav";
+    REQUIRE_DRIVERS("wave", WaveConfig(dir.Path(), out).string());
+    REQUIRE_OGG(dir.Path() / "music.ogg", test::Sine(220, 8.0, 1, 8000));
+    auto music = AudioClip::LoadFile(dir.Path() / "music.ogg");
+    ASSERT_TRUE(music);
+
+    // At pitch 4 the 8 s clip loops every 2 s: the capture spans a loop point.
+    {
+        std::string error;
+        auto audio = OpenAlBackend::Open(error);
+        ASSERT_TRUE(audio) << error;
+        AudioSourceId bgm = audio->CreateSource("bgm");
+        audio->SetClip(bgm, music);
+        audio->SetLoop(bgm, true);
+        audio->SetPitch(bgm, 4.0f);
+        audio->Play(bgm);
+        PlayFor(*audio, 2600);
+        EXPECT_TRUE(audio->IsPlaying(bgm));
+        audio->Stop(bgm);
+    }
+    EXPECT_FALSE(music->IsDecoded());
+
+    PcmSound mix = ReadCapture(out);
+    ASSERT_EQ(mix.sampleRate, 44100);
+    const std::vector<double> levels = Levels(mix);
+    const auto [first, last] = SoundingSpan(levels);
+    // More than the clip's 2 s at this pitch, and not one quiet window between.
+    ASSERT_GT((last - first) * WINDOW, size_t(44100 * 2.2));
+    const auto quiet =
+        std::find_if_not(levels.begin() + long(first), levels.begin() + long(last), Loud);
+    EXPECT_EQ(quiet, levels.begin() + long(last))
+        << "a gap at " << double(size_t(quiet - levels.begin()) * WINDOW) / 44100 << " s";
+    auto span = std::span(mix.samples).subspan(first * WINDOW, (last - first) * WINDOW);
+    EXPECT_NEAR(test::ZeroCrossingHz(span, mix.sampleRate), 880, 15);
+}
+
+// The frame loop stalls for longer than the queue lasts: the source runs
+// dry, and the next Update() starts it again.
+TEST(OpenAlBackend, WaveCaptureOfAStreamThatRanDryPlaysOn) {
+    test::TempDir dir;
+    auto out = dir.Path() / "mix.wav";
+    REQUIRE_DRIVERS("wave", WaveConfig(dir.Path(), out).string());
+    REQUIRE_OGG(dir.Path() / "music.ogg", test::Sine(220, 8.0, 1, 8000));
+    auto music = AudioClip::LoadFile(dir.Path() / "music.ogg");
+    ASSERT_TRUE(music);
+    {
+        std::string error;
+        auto audio = OpenAlBackend::Open(error);
+        ASSERT_TRUE(audio) << error;
+        AudioSourceId bgm = audio->CreateSource("bgm");
+        audio->SetClip(bgm, music);
+        audio->SetLoop(bgm, true);
+        // At pitch 4 the queue holds about a second of sound.
+        audio->SetPitch(bgm, 4.0f);
+        audio->Play(bgm);
+        PlayFor(*audio, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        EXPECT_TRUE(audio->IsPlaying(bgm));
+        PlayFor(*audio, 800);
+        audio->Stop(bgm);
+    }
+
+    const std::vector<double> levels = Levels(ReadCapture(out));
+    const auto [first, last] = SoundingSpan(levels);
+    const auto gap =
+        std::find_if_not(levels.begin() + long(first), levels.begin() + long(last), Loud);
+    ASSERT_NE(gap, levels.begin() + long(last)) << "the stall left no gap: nothing ran dry";
+    // Sound again after the gap, for most of the last 0.8 s.
+    const auto again = std::find_if(gap, levels.end(), Loud);
+    EXPECT_GT(size_t(levels.begin() + long(last) - again) * WINDOW, size_t(44100 * 0.5));
 }
 
 }  // namespace

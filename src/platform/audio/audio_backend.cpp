@@ -193,19 +193,10 @@ void AudioBackend::SetListenerPaused(bool paused) {
     RecordListener();
 }
 
-namespace {
-// Shorter clips decode on first play within a few milliseconds.
-constexpr double DECODE_AHEAD_SECONDS = 8.0;
-}  // namespace
-
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless) {
     if (headless) return std::make_unique<SilentBackend>();
     std::string error;
-    if (auto openAl = OpenAlBackend::Open(error)) {
-        // Music is decoded while it waits to be played, not when it starts.
-        AudioClip::SetDecodeAheadFrom(DECODE_AHEAD_SECONDS);
-        return openAl;
-    }
+    if (auto openAl = OpenAlBackend::Open(error)) return openAl;
     Log("audio: sound is off: " + error);
     return std::make_unique<SilentBackend>();
 }

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include <ogg/ogg.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -11,14 +13,10 @@
 #include <set>
 #include <string>
 
+#include "platform/audio/vorbis.h"
 #include "platform/audio/wav_decoder.h"
 #include "platform/core/log.h"
 #include "platform/core/run_aside.h"
-
-// The decoder itself is compiled into the system's stb library.
-#define STB_VORBIS_HEADER_ONLY
-#include <ogg/ogg.h>
-#include <stb_vorbis.h>
 
 namespace mj {
 
@@ -90,21 +88,6 @@ bool CheckOggPages(const std::vector<std::uint8_t>& bytes, bool& complete, std::
     return ok;
 }
 
-// An open decoder over bytes that outlive it.
-class Vorbis {
-  public:
-    explicit Vorbis(const std::vector<std::uint8_t>& bytes)
-        : v_(stb_vorbis_open_memory(bytes.data(), int(bytes.size()), nullptr, nullptr)) {}
-    stb_vorbis* get() const { return v_.get(); }
-    explicit operator bool() const { return v_ != nullptr; }
-
-  private:
-    struct Close {
-        void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
-    };
-    std::unique_ptr<stb_vorbis, Close> v_;
-};
-
 // Frames decoded at one step of a decode: a few milliseconds of work, about
 // a tenth of a second of sound.
 constexpr size_t DECODE_BLOCK_FRAMES = 4096;
@@ -126,31 +109,19 @@ AudioClip::AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std
       sampleRate_(stream.sampleRate),
       frames_(stream.frames),
       file_(std::move(file)),
-      encoded_(std::move(ogg)) {}
+      encoded_(std::make_shared<const std::vector<std::uint8_t>>(std::move(ogg))),
+      decoded_(false) {}
 
-namespace {
-// Set from the main thread before clips load; read there too.
-double gDecodeAheadFrom = 0.0;
-}  // namespace
-
-void AudioClip::SetDecodeAheadFrom(double seconds) {
-    gDecodeAheadFrom = seconds;
-}
-
-// Takes the clip's encoded bytes when it is made, on the caller's thread;
-// the decoder opens at the first step, once the decoding has been moved to
-// where it runs.
+// Shares the clip's encoded bytes; the decoder opens at the first step.
 class AudioClip::Decoding {
   public:
-    explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(std::move(clip.encoded_)) {
-        clip.encoded_.clear();
-    }
+    explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(clip.encoded_) {}
 
     std::optional<bool> operator()() {
         const size_t channels = size_t(clip_->channels_);
         std::vector<std::int16_t>& samples = clip_->samples_;
         if (!vorbis_) {
-            vorbis_.emplace(ogg_);
+            vorbis_.emplace(*ogg_);
             if (!*vorbis_) return Done(false);
             // The length was read from the pages at load, so the samples land
             // in place with no growing buffer; a longer stream is cut there.
@@ -168,22 +139,27 @@ class AudioClip::Decoding {
     }
 
   private:
-    // The decoder and the file are let go as soon as the samples are in.
+    // The decoder and its hold on the file go as soon as the samples are in.
     bool Done(bool opened) {
         vorbis_.reset();
-        ogg_ = {};
+        ogg_.reset();
         return opened;
     }
 
     const AudioClip* clip_;
-    std::vector<std::uint8_t> ogg_;
+    std::shared_ptr<const std::vector<std::uint8_t>> ogg_;
     std::optional<Vorbis> vorbis_;
     size_t done_ = 0;  // frames in samples_ so far
 };
 
 bool AudioClip::IsDecoded() const {
-    if (ahead_.Valid()) return ahead_.Ready();
-    return encoded_.empty();
+    return decoded_;
+}
+
+void AudioClip::ReleaseSamples() {
+    if (!encoded_) return;
+    samples_ = {};
+    decoded_ = false;
 }
 
 const std::vector<std::int16_t>& AudioClip::Samples() const {
@@ -192,26 +168,30 @@ const std::vector<std::int16_t>& AudioClip::Samples() const {
 }
 
 void AudioClip::FinishDecode() const {
-    bool decoded = true;
-    if (ahead_.Valid()) {
-        decoded = ahead_.Get();
-    } else if (!encoded_.empty()) {
-        Decoding decoding(*this);
-        std::optional<bool> done;
-        while (!(done = decoding())) {
-        }
-        decoded = *done;
-    } else {
-        return;
+    if (decoded_) return;
+    Decoding decoding(*this);
+    std::optional<bool> done;
+    while (!(done = decoding())) {
     }
-    // The log is written here, on the caller's thread, not by a worker.
-    const std::string name = Path().empty() ? file_ : Path();
-    const size_t got = samples_.size() / size_t(channels_);
+    const bool decoded = *done;
+    decoded_ = true;
     if (!decoded)
-        Log("audio: clip " + name + " cannot be decoded (its Vorbis setup is unreadable)");
-    else if (got < frames_)
-        Log("audio: clip " + name + " breaks off after " + std::to_string(got) + " of " +
-            std::to_string(frames_) + " frames; it plays what was read");
+        LogUndecodable();
+    else if (const size_t got = samples_.size() / size_t(channels_); got < frames_)
+        LogBreakOff(got);
+}
+
+std::string AudioClip::Name() const {
+    return Path().empty() ? file_ : Path();
+}
+
+void AudioClip::LogUndecodable() const {
+    Log("audio: clip " + Name() + " cannot be decoded (its Vorbis setup is unreadable)");
+}
+
+void AudioClip::LogBreakOff(size_t frames) const {
+    Log("audio: clip " + Name() + " breaks off after " + std::to_string(frames) + " of " +
+        std::to_string(frames_) + " frames; it plays what was read");
 }
 
 // What a file's checks found: an error, a WAV's samples, or an Ogg file's
@@ -238,7 +218,7 @@ AudioClip::Ahead& AudioClip::Checks() {
 void AudioClip::CheckOgg(std::vector<std::uint8_t> bytes, FileCheck& out) {
     // Opening the decoder checks the headers and builds the setup tables; its
     // length comes from the last page whose checksum holds. The samples are
-    // decoded later, at first use or ahead, aside.
+    // decoded later, at first use.
     if (!CheckOggPages(bytes, out.complete, out.error)) return;
     {
         int code = 0;
@@ -334,8 +314,6 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
                     " has no end page (cut short?); it plays the " +
                     std::to_string(check.stream.frames) + " frames it holds");
             clip.reset(new AudioClip(std::move(check.ogg), check.stream, file.string()));
-            if (gDecodeAheadFrom > 0 && clip->Length() >= gDecodeAheadFrom)
-                clip->ahead_ = RunAsideInSteps(Decoding(*clip));
         }
     } catch (const std::exception& e) {
         clip = nullptr;

@@ -6,19 +6,18 @@
 // LoadFile reads Ogg Vorbis (".ogg") or WAV (".wav"). A missing, damaged or
 // unsupported file gives none and one log line naming the file and the
 // reason. An Ogg clip is checked at load (every page's checksum, then the
-// decoder's headers, setup and length) but keeps only its compressed
-// bytes: the samples are decoded on the first call to Samples(), which a
-// backend makes when it first needs them (OpenAL on first play; the silent
-// backend never). An Ogg file cut short plays as far as its last whole page,
-// with a log line.
+// decoder's headers, setup and length) and keeps its compressed bytes: the
+// samples are decoded on the first call to Samples(), which a backend makes
+// when it first needs them (OpenAL on first play, which then lets them go
+// with ReleaseSamples; the silent backend never). An Ogg file cut short
+// plays as far as its last whole page, with a log line.
 //
-// Long clips (music) would stall the frame that first plays them, so once
-// a backend that plays sound asks for it (SetDecodeAheadFrom), clips at
-// least that long start decoding aside as they are loaded (RunAside: on a
-// worker thread, or in the browser a block at a time between frames), and
-// Samples() finishes that decode if it has not finished. Channels, rate,
-// frames and length are known without decoding. Main thread only, like the
-// backends. RegisterAudioKinds makes clips loadable by resource path.
+// A long clip can also be read a block at a time (ClipStream, clip_stream.h)
+// and never be decoded whole; the stream shares the compressed bytes.
+//
+// Channels, rate, frames and length are known without decoding. Main thread
+// only, like the backends. RegisterAudioKinds makes clips loadable by
+// resource path.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,7 +27,6 @@
 #include "platform/audio/pcm_sound.h"
 #include "platform/core/asset.h"
 #include "platform/core/resources.h"
-#include "platform/core/run_aside.h"
 
 namespace mj {
 
@@ -50,16 +48,16 @@ class AudioClip : public Asset {
     static void CheckAhead(std::vector<std::filesystem::path> files);
     static void DropChecksAhead();
 
-    // Ogg clips of at least `seconds` loaded from now on decode ahead, aside;
-    // 0 (the default) decodes every clip on first need only.
-    static void SetDecodeAheadFrom(double seconds);
-
     // Interleaved samples. Decodes a clip that was not decoded yet; a stream
     // that breaks off past its checked start gives the samples before the
     // break and a log line.
     const std::vector<std::int16_t>& Samples() const;
     // Whether the samples are in memory (always, for WAV and made clips).
     bool IsDecoded() const;
+    // Lets the samples go when the clip can decode them again (an Ogg clip
+    // keeps its compressed bytes): for a backend that copied them into a
+    // buffer of its own. The next Samples() decodes anew. Others keep theirs.
+    void ReleaseSamples();
     int Channels() const { return channels_; }
     int SampleRate() const { return sampleRate_; }
     // Frames the file declares, known before decoding.
@@ -68,6 +66,7 @@ class AudioClip : public Asset {
     double Length() const { return double(frames_) / sampleRate_; }
 
   private:
+    friend class ClipStream;
     struct OggStream;
     struct FileCheck;
     struct Ahead;
@@ -77,22 +76,25 @@ class AudioClip : public Asset {
     static void CheckOgg(std::vector<std::uint8_t> bytes, FileCheck& out);
     static Ahead& Checks();
     // A decode of encoded_ into samples_, a block of frames at each call;
-    // false when no decoder opens on it. Touches nothing else of the clip,
-    // so it may run on a worker.
+    // false when no decoder opens on it.
     class Decoding;
-    // Joins or finishes the decode, then logs what went wrong, if anything.
+    // Decodes a clip not decoded yet, then logs what went wrong, if anything.
     void FinishDecode() const;
+    // The log lines of a decoder that does not open, and of a stream that
+    // ends after `frames` of the frames it declares.
+    void LogUndecodable() const;
+    void LogBreakOff(size_t frames) const;
+    std::string Name() const;
 
     int channels_;
     int sampleRate_;
     size_t frames_;
     std::string file_;  // where an encoded clip came from, for its log lines
-    // The Ogg file until its decode starts, then empty.
-    mutable std::vector<std::uint8_t> encoded_;
+    // The Ogg file, none for WAV and made clips; decodes and streams share it.
+    std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
     mutable std::vector<std::int16_t> samples_;
-    // A decode running ahead, aside; it owns samples_ until it is taken.
-    // Last, so a clip dropped while it runs waits for it or drops it first.
-    mutable Aside<bool> ahead_;
+    // Whether samples_ holds the decode (or what a failed one gave).
+    mutable bool decoded_ = true;
 };
 
 // Registers kind "clip", read from ".ogg" then ".wav".

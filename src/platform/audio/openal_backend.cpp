@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/audio/openal_stream.h"
 #include "platform/core/log.h"
 
 namespace mj {
@@ -17,6 +18,8 @@ namespace {
 // ALC_SOFT_pause_device's alcDevicePauseSOFT and alcDeviceResumeSOFT, typed
 // here: the browser's OpenAL has the calls but no alext.h.
 using DeviceCall = void (*)(ALCdevice*);
+// ALC_MAX_AUXILIARY_SENDS of the effects extension, whose header the browser lacks.
+constexpr ALCint MAX_AUXILIARY_SENDS = 0x20003;
 
 std::string ErrorCode(int code) {
     char text[16];
@@ -46,11 +49,22 @@ struct Voice {
     bool paused = false;              // held by Pause(), released by Play()
 };
 
+// Clips at least this long stream (music); shorter ones decode whole on
+// first play, within a few milliseconds.
+constexpr double STREAM_FROM_SECONDS = 8.0;
+
 struct Source {
     ALuint main = 0;
     ALuint mainBuffer = 0;  // 0 until the clip is first played, or when it cannot be
+    // Instead of mainBuffer, for a long clip: made when it is first played.
+    std::unique_ptr<OpenAlStream> stream;
     bool mainPaused = false;
     std::vector<Voice> voices;
+
+    // A stream loops by itself; the source's looping would repeat its queue.
+    ALint Looping(const AudioSourceSettings& s) const {
+        return s.loop && !stream ? AL_TRUE : AL_FALSE;
+    }
 };
 
 struct Buffer {
@@ -127,6 +141,9 @@ struct OpenAlBackend::Impl {
                     ErrorCode(err) + "); it stays silent");
                 alDeleteBuffers(1, &al);
                 al = 0;
+            } else {
+                // OpenAL holds its own copy now.
+                clip->ReleaseSamples();
             }
         }
         buffers[clip.get()] = Buffer{clip, al};
@@ -160,7 +177,13 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(std::string& error, bool allo
         error = "no sound device could be opened";
         return nullptr;
     }
-    impl->context = alcCreateContext(impl->device, nullptr);
+    // Nothing here sends sound to effects, and each send costs every one of
+    // OpenAL Soft's voices (256, made with the context) mixing state of its
+    // own: 0.8 MiB for the two it gives by default. An OpenAL that refuses
+    // the attribute (the browser's) gets a context without it.
+    const ALCint noEffectSends[] = {MAX_AUXILIARY_SENDS, 0, 0};
+    impl->context = alcCreateContext(impl->device, noEffectSends);
+    if (!impl->context) impl->context = alcCreateContext(impl->device, nullptr);
     if (!impl->context || !alcMakeContextCurrent(impl->context)) {
         const char* name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
         error = std::string("the sound device '") + (name ? name : "") +
@@ -190,6 +213,7 @@ OpenAlBackend::~OpenAlBackend() {
         alSourceStop(al);
         alDeleteSources(1, &al);
     });
+    for (auto& [id, src] : m.sources) src.stream.reset();
     for (auto& [clip, buffer] : m.buffers) alDeleteBuffers(1, &buffer.al);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(m.context);
@@ -217,6 +241,7 @@ bool OpenAlBackend::OnCreate(AudioSourceId id) {
 void OpenAlBackend::OnDestroy(AudioSourceId id) {
     auto& src = impl_->sources[id];
     impl_->Silence(src.main);
+    if (src.stream) src.stream->Detach(src.main);
     alDeleteSources(1, &src.main);
     for (auto& v : src.voices) {
         impl_->Silence(v.al);
@@ -233,22 +258,36 @@ void OpenAlBackend::OnClipChanged(AudioSourceId id, const AudioSourceSettings& s
     // may hand every source its clip at load without paying for all of them.
     src.mainBuffer = 0;
     alSourcei(src.main, AL_BUFFER, 0);
+    src.stream.reset();
 }
 
 void OpenAlBackend::OnSettingsChanged(AudioSourceId id, const AudioSourceSettings& s) {
-    ALuint al = impl_->sources[id].main;
-    alSourcei(al, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    const Source& src = impl_->sources[id];
+    const ALuint al = src.main;
+    alSourcei(al, AL_LOOPING, src.Looping(s));
     alSourcef(al, AL_GAIN, s.volume);
     alSourcef(al, AL_PITCH, s.pitch);
 }
 
 void OpenAlBackend::OnPlay(AudioSourceId id, const AudioSourceSettings& s) {
     auto& src = impl_->sources[id];
-    if (!src.mainBuffer) {
-        src.mainBuffer = impl_->BufferFor(s.clip);
-        alSourcei(src.main, AL_BUFFER, ALint(src.mainBuffer));
+    if (!src.mainBuffer && !src.stream) {
+        if (s.clip->Length() >= STREAM_FROM_SECONDS) src.stream = OpenAlStream::Open(s.clip);
+        if (!src.stream) {
+            src.mainBuffer = impl_->BufferFor(s.clip);
+            alSourcei(src.main, AL_BUFFER, ALint(src.mainBuffer));
+        }
+        alSourcei(src.main, AL_LOOPING, src.Looping(s));
     }
-    if (src.mainBuffer) {
+    if (src.stream) {
+        // Held by Pause(), it plays on from where it was; else from the start.
+        if (!src.mainPaused)
+            src.stream->Start(src.main, s.loop);
+        else
+            src.stream->Feed(src.main, s.loop);
+        impl_->Start(src.main, false);
+        src.mainPaused = false;
+    } else if (src.mainBuffer) {
         impl_->Start(src.main, !src.mainPaused);
         src.mainPaused = false;
     }
@@ -262,6 +301,7 @@ void OpenAlBackend::OnPlay(AudioSourceId id, const AudioSourceSettings& s) {
 void OpenAlBackend::OnStop(AudioSourceId id) {
     auto& src = impl_->sources[id];
     impl_->Silence(src.main);
+    if (src.stream) src.stream->Detach(src.main);
     src.mainPaused = false;
     for (auto& v : src.voices) {
         if (v.clip) impl_->Free(v);
@@ -280,6 +320,8 @@ void OpenAlBackend::OnPause(AudioSourceId id) {
         return true;
     };
     if (src.mainBuffer && pause(src.main)) src.mainPaused = true;
+    // A stream that ran dry is held as well, though its source has stopped.
+    if (src.stream && (pause(src.main) || src.stream->Underran(src.main))) src.mainPaused = true;
     for (auto& v : src.voices) {
         if (v.clip && pause(v.al)) v.paused = true;
     }
@@ -332,8 +374,10 @@ bool OpenAlBackend::IsPlaying(AudioSourceId id) const {
     auto it = impl_->sources.find(id);
     if (it == impl_->sources.end()) return false;
     const Source& src = it->second;
-    if (!src.mainBuffer || src.mainPaused) return false;
-    return StateOf(src.main) == AL_PLAYING || impl_->held.count(src.main) > 0;
+    if ((!src.mainBuffer && !src.stream) || src.mainPaused) return false;
+    // A stream that ran dry plays on at the next Update().
+    return StateOf(src.main) == AL_PLAYING || impl_->held.count(src.main) > 0 ||
+           (src.stream && src.stream->Underran(src.main));
 }
 
 int OpenAlBackend::OneShotCount(AudioSourceId id) const {
@@ -349,6 +393,10 @@ int OpenAlBackend::OneShotCount(AudioSourceId id) const {
 void OpenAlBackend::Update(double dt) {
     auto& m = *impl_;
     for (auto& [id, src] : m.sources) {
+        if (src.stream && !src.mainPaused) {
+            src.stream->Feed(src.main, Settings(id)->loop);
+            if (src.stream->Underran(src.main)) m.Start(src.main, false);
+        }
         for (auto& v : src.voices) {
             if (v.clip && !v.paused && !m.Sounding(v.al)) m.Free(v);
         }

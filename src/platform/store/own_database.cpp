@@ -189,8 +189,17 @@ void CheckAndClaim(Attempt& s, const OwnDatabaseKind& kind, bool write) {
     }
 }
 
+// Before SQLite's first use in the process: each connection's page cache
+// grows a page at a time as pages are read, instead of taking room for 20
+// pages (about 87 KB) at once. These files are a few pages each.
+void PageCachesGrowAsNeeded() {
+    static const int done = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)done;
+}
+
 // Open flags and settings shared by both ways of opening.
 DbPtr Connect(const std::string& name, int flags, Attempt& s) {
+    PageCachesGrowAsNeeded();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     DbPtr db(raw);
