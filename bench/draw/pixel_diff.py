@@ -4,8 +4,9 @@
     bench/draw/pixel_diff.py A.png B.png [A2.png B2.png ...]
 
 For each pair it prints the mean absolute difference per channel (0-255,
-over R, G and B of every pixel), the largest difference of any channel, and
-the share of pixels where some channel differs by more than 16. Reads 8-bit non-interlaced RGB and RGBA PNGs, which
+over R, G and B of every pixel), the largest difference of any channel, the
+share of pixels where some channel differs by more than 16 and how many
+pixels differ at all. Reads 8-bit non-interlaced RGB and RGBA PNGs, which
 is what the game's screenshots are, with the standard library alone.
 """
 import struct
@@ -67,16 +68,19 @@ def compare(a_path, b_path):
     wb, hb, cb, b = read_png(b_path)
     if (wa, ha) != (wb, hb):
         raise ValueError(f"{a_path} is {wa}x{ha}, {b_path} is {wb}x{hb}")
-    total, changed, largest = 0, 0, 0
+    total, changed, largest, differ = 0, 0, 0, 0
     for ra, rb in zip(a, b):
+        if ca == cb and ra == rb:
+            continue
         for x in range(wa):
             pa, pb = ra[x * ca:x * ca + 3], rb[x * cb:x * cb + 3]
             d = [abs(pa[i] - pb[i]) for i in range(3)]
             total += sum(d)
             changed += max(d) > 16
             largest = max(largest, max(d))
+            differ += max(d) > 0
     pixels = wa * ha
-    return total / (pixels * 3), changed / pixels, largest
+    return total / (pixels * 3), changed / pixels, largest, differ
 
 
 def main():
@@ -85,11 +89,11 @@ def main():
         sys.exit("usage: pixel_diff.py A.png B.png [A2.png B2.png ...]")
     for a, b in zip(args[::2], args[1::2]):
         try:
-            mean, share, largest = compare(a, b)
+            mean, share, largest, differ = compare(a, b)
         except (OSError, ValueError, zlib.error) as e:
             sys.exit(f"pixel_diff.py: {e}")
         print(f"{a} vs {b}: mean difference {mean:.2f} / 255, max {largest}, "
-              f"{share * 100:.1f} % of pixels differ by more than 16")
+              f"{share * 100:.1f} % of pixels differ by more than 16, {differ} pixels differ")
 
 
 if __name__ == "__main__":
