@@ -585,6 +585,22 @@ class ScopedEnv {
     std::optional<std::string> was_;
 };
 
+// A renderer that counts the given frame (draw_census.h).
+std::unique_ptr<Renderer> CountingRenderer(Window& window, const char* frame) {
+    const ScopedEnv census("MOJITOSS_DRAW_CENSUS", frame);
+    return Renderer::Create(window, {});
+}
+
+// Every log line said while it lives.
+struct LogLines {
+    std::vector<std::string> lines;
+    int sink = AddLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    LogLines() = default;
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    ~LogLines() { RemoveLogSink(sink); }
+};
+
 std::vector<std::string> CensusLines(const std::vector<std::string>& log) {
     std::vector<std::string> lines;
     for (const auto& line : log)
@@ -592,15 +608,94 @@ std::vector<std::string> CensusLines(const std::vector<std::string>& log) {
     return lines;
 }
 
+// A picture is drawn only over the part of it that can show; the frame
+// must come out as when the whole of it is drawn. The same texels as a
+// repeating texture (never cut, and magnified it samples as a picture does:
+// these have no visible texel at their edges) draw the frame to compare
+// with: tinted and faded, clipped, a part of one, a small picture from a
+// shared page and a large one of its own, over stripes that blending shows.
+// A picture whose pixels do not decode still draws as missing, whole, and
+// says so once.
+TEST_P(GlRenderTest, PicturesCutToTheirVisiblePartLookAsDrawnWhole) {
+    renderer = CountingRenderer(*window, "0");
+    ASSERT_TRUE(renderer);
+    LogLines said;
+    const std::vector<std::string>& log = said.lines;
+    // Texels showing in x 3..6 and y 2..4 of `w` × 8, soft at their edges;
+    // the transparent ones are green, which must never show.
+    auto image = [](int w) {
+        ImageRgba im{w, 8, {}};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = x >= 3 && x <= 6 && y >= 2 && y <= 4;
+                const bool edge = x == 3 || x == 6 || y == 2 || y == 4;
+                const uint8_t a = !in ? 0 : edge ? 90 : 255;
+                im.pixels.insert(im.pixels.end(), {uint8_t(in ? 255 : 0), uint8_t(in ? 40 : 255),
+                                                   uint8_t(in ? 30 * x : 0), a});
+            }
+        return im;
+    };
+    const int LARGE = PictureAtlas::LARGEST + 4;
+    const PixelRect rects[] = {{2, 2, 50, 40}, {30, 30, 48, 60}, {0, 80, 80, 40}};
+    const glm::vec4 tint{1.0f, 0.5f, 0.8f, 0.7f};
+    auto frame = [&](const std::shared_ptr<Texture>& small, const std::shared_ptr<Texture>& large) {
+        renderer->BeginFrame({0.1f, 0.2f, 0.3f, 1});
+        for (int x = 0; x < W; x += 8)
+            renderer->DrawPicture(nullptr, {float(x), 0, 4, H}, std::nullopt, {1, 1, 0, 1});
+        renderer->DrawPicture(small, rects[0], std::nullopt, {1, 1, 1, 1});
+        renderer->DrawPicture(small, rects[1], PixelRect{40, 0, 40, 70}, tint);
+        // Texels 0..11 of the large one's width over the whole rect.
+        renderer->DrawPicture(large, rects[2], std::nullopt, tint, {0, 0, 12.0f / LARGE, 1});
+        renderer->EndFrame();
+        Shot shot = Take();
+        window->SwapBuffers();
+        return shot;
+    };
+    const Shot cut =
+        frame(std::make_shared<Picture>(image(10)), std::make_shared<Picture>(image(LARGE)));
+    const auto cutLines = CensusLines(log);
+    const Shot whole = frame(std::make_shared<Texture>(image(10), Texture::Wrap::Repeat),
+                             std::make_shared<Texture>(image(LARGE), Texture::Wrap::Repeat));
+    ASSERT_EQ(cut.rgb.size(), whole.rgb.size());
+    int differ = 0, largest = 0;
+    for (size_t i = 0; i < cut.rgb.size(); ++i) {
+        const int d = std::abs(int(cut.rgb[i]) - int(whole.rgb[i]));
+        differ += d != 0;
+        largest = std::max(largest, d);
+    }
+    EXPECT_EQ(largest, 0) << differ << " channels differ";
+    // It was cut: the first picture's texels 2..7 (one round the showing
+    // ones) across 50 pixels are 30 of them, its rows 1..5 of 8 over 40 are 25.
+    const auto has = [&](const std::string& text) {
+        return std::any_of(cutLines.begin(), cutLines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("texture 10x8 on screen 30x25")) << cutLines.size();
+    EXPECT_TRUE(log.size() == cutLines.size()) << "nothing else is said";
+
+    auto broken = std::make_shared<Picture>(std::vector<uint8_t>{1, 2, 3}, 4, 4, "broken.png");
+    renderer->BeginFrame({0, 0, 0, 1});
+    renderer->DrawPicture(broken, {10, 10, 20, 20}, std::nullopt, {1, 1, 1, 1});
+    renderer->EndFrame();
+    const Shot missing = Take();
+    for (auto [x, y] : {std::pair{10, 10}, {29, 29}, {20, 20}})
+        EXPECT_TRUE(Near(missing.At(x, y), {255, 255, 255})) << x << "," << y;
+    EXPECT_TRUE(Near(missing.At(31, 20), {0, 0, 0}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) {
+                                return l.find("broken.png cannot be decoded") != l.npos;
+                            }),
+              1);
+}
+
 // The asked-for frame is counted draw by draw: the clear, each surface and
 // each picture with what it wrote, then a summary per pass; other frames
 // say nothing.
 TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
-    const ScopedEnv census("MOJITOSS_DRAW_CENSUS", "1");
-    renderer = Renderer::Create(*window, {});
+    renderer = CountingRenderer(*window, "1");
     ASSERT_TRUE(renderer);
-    std::vector<std::string> log;
-    const int sink = AddLogSink([&](std::string_view line) { log.emplace_back(line); });
+    LogLines said;
+    const std::vector<std::string>& log = said.lines;
     auto picture = std::make_shared<Picture>(Solid(10, 10, {255, 0, 0}));
     picture->SetPath("GUI/test/red");
     Material wall;
@@ -616,7 +711,6 @@ TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
             EXPECT_TRUE(CensusLines(log).empty()) << "frame 0 is not the one asked";
         }
     }
-    RemoveLogSink(sink);
     const auto lines = CensusLines(log);
     const auto has = [&](const std::string& text) {
         return std::any_of(lines.begin(), lines.end(),

@@ -12,6 +12,7 @@
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/render_shaders.h"
+#include "platform/render/visible_area.h"
 
 namespace mj {
 namespace {
@@ -206,36 +207,40 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
                            const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) {
     if (rect.w <= 0.0f || rect.h <= 0.0f) return;
     Span s{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
-    if (clip) {
-        s.x0 = std::max(s.x0, clip->x);
-        s.y0 = std::max(s.y0, clip->y);
-        s.x1 = std::min(s.x1, clip->x + clip->w);
-        s.y1 = std::min(s.y1, clip->y + clip->h);
-        if (s.x0 >= s.x1 || s.y0 >= s.y1) return;
+    const auto cut = [&s](const PixelRect& by) {
+        s.x0 = std::max(s.x0, by.x);
+        s.y0 = std::max(s.y0, by.y);
+        s.x1 = std::min(s.x1, by.x + by.w);
+        s.y1 = std::min(s.y1, by.y + by.h);
+        return s.x0 < s.x1 && s.y0 < s.y1;
+    };
+    if (clip && !cut(*clip)) return;
+    // Outside its visible part a picture leaves every pixel as it was.
+    if (picture) {
+        const auto part =
+            VisiblePart(rect, uv, {picture->Width(), picture->Height()}, picture->VisibleArea());
+        if (!part || !cut(*part)) return;
     }
     // Where the texels come from: the picture's place on an atlas page, its
     // own texture, or for a plain rectangle a white patch on the page being
     // drawn (so it does not break the batch) or the white picture.
-    unsigned texture = 0;
+    PictureAtlas::Place place{0, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)};
     std::shared_ptr<Texture> owner;
-    glm::vec4 place(0.0f, 0.0f, 1.0f, 1.0f);
     const unsigned current = pictureBatches_.empty() ? 0 : pictureBatches_.back().texture;
     if (picture) {
         if (const auto found = atlas_.Find(picture)) {
-            texture = found->texture;
-            place = found->uv;
+            place = *found;
         } else {
-            texture = TextureOrWhite(picture, white_);
+            place.texture = TextureOrWhite(picture, white_);
             owner = picture;
         }
     } else if (const auto white = atlas_.WhiteOn(current)) {
-        texture = current;
-        place = *white;
+        place = {current, *white};
     } else {
-        texture = TextureOrWhite(nullptr, white_);
+        place.texture = TextureOrWhite(nullptr, white_);
     }
-    uv = {place.x + (place.z - place.x) * uv.x, place.y + (place.w - place.y) * uv.y,
-          place.x + (place.z - place.x) * uv.z, place.y + (place.w - place.y) * uv.w};
+    const unsigned texture = place.texture;
+    uv = place.Map(uv);
     // Cutting the quad on the CPU (instead of a scissor per picture) keeps
     // neighbouring pictures of one texture in one draw call.
     auto U = [&](float x) { return uv.x + (uv.z - uv.x) * (x - rect.x) / rect.w; };

@@ -10,14 +10,15 @@
 namespace mj {
 namespace {
 
-// The picture with a one-texel border that repeats its edge texels.
-std::vector<uint8_t> WithBorder(const std::vector<uint8_t>& pixels, int w, int h) {
-    const int bw = w + 2, bh = h + 2;
+// `part` of a picture `w` texels wide, with a one-texel border that repeats
+// the part's edge texels.
+std::vector<uint8_t> WithBorder(const std::vector<uint8_t>& pixels, int w, const TexelRect& part) {
+    const int bw = part.w + 2, bh = part.h + 2;
     std::vector<uint8_t> out(static_cast<size_t>(bw) * bh * 4);
     for (int y = 0; y < bh; ++y) {
-        const int sy = std::clamp(y - 1, 0, h - 1);
+        const int sy = part.y + std::clamp(y - 1, 0, part.h - 1);
         for (int x = 0; x < bw; ++x) {
-            const int sx = std::clamp(x - 1, 0, w - 1);
+            const int sx = part.x + std::clamp(x - 1, 0, part.w - 1);
             const uint8_t* from = &pixels[(static_cast<size_t>(sy) * w + sx) * 4];
             std::copy(from, from + 4, &out[(static_cast<size_t>(y) * bw + x) * 4]);
         }
@@ -38,6 +39,12 @@ void Copy(unsigned texture, glm::ivec2 at, int w, int h, const uint8_t* pixels) 
 
 }  // namespace
 
+glm::vec4 PictureAtlas::Place::Map(glm::vec4 part) const {
+    const float ku = (uv.z - uv.x) / (held.z - held.x), kv = (uv.w - uv.y) / (held.w - held.y);
+    return {uv.x + (part.x - held.x) * ku, uv.y + (part.y - held.y) * kv,
+            uv.x + (part.z - held.x) * ku, uv.y + (part.w - held.y) * kv};
+}
+
 PictureAtlas::~PictureAtlas() {
     if (!LiveGlContext()) return;
     for (const auto& page : pages_) glDeleteTextures(1, &page->texture);
@@ -47,7 +54,7 @@ std::optional<PictureAtlas::Place> PictureAtlas::Find(const std::shared_ptr<Text
     if (!picture) return std::nullopt;
     if (auto it = entries_.find(picture.get()); it != entries_.end()) {
         if (it->second.picture.lock() == picture)
-            return Place{it->second.page->texture, it->second.uv};
+            return Place{it->second.page->texture, it->second.uv, it->second.held};
         Forget(it);  // a picture that is gone, and a new one at its address
     }
     return Put(picture);
@@ -60,24 +67,28 @@ std::optional<PictureAtlas::Place> PictureAtlas::Put(const std::shared_ptr<Textu
         return std::nullopt;
     // No pixels: already drawn from a texture of its own (it stays there), or
     // they do not decode (it draws as missing, as its own upload says).
+    TexelRect part = picture->VisibleArea();
     const std::vector<uint8_t> pixels = picture->TakePixels();
     if (pixels.empty()) return std::nullopt;
+    if (part.Empty()) part = {0, 0, w, h};  // never drawn; kept whole all the same
     Page* page = nullptr;
     std::optional<glm::ivec2> at;
     for (auto& p : pages_)
-        if ((at = p->packer.Place(w + 2, h + 2))) {
+        if ((at = p->packer.Place(part.w + 2, part.h + 2))) {
             page = p.get();
             break;
         }
     if (!page) {
         page = NewPage();
-        at = page->packer.Place(w + 2, h + 2);
+        at = page->packer.Place(part.w + 2, part.h + 2);
     }
-    Copy(page->texture, *at, w + 2, h + 2, WithBorder(pixels, w, h).data());
+    Copy(page->texture, *at, part.w + 2, part.h + 2, WithBorder(pixels, w, part).data());
     ++page->pictures;
-    const glm::vec4 uv = Interior(*at, w, h);
-    entries_.emplace(picture.get(), Entry{picture, page, uv});
-    return Place{page->texture, uv};
+    const glm::vec4 uv = Interior(*at, part.w, part.h);
+    const glm::vec4 held(float(part.x) / w, float(part.y) / h, float(part.x + part.w) / w,
+                         float(part.y + part.h) / h);
+    entries_.emplace(picture.get(), Entry{picture, page, uv, held});
+    return Place{page->texture, uv, held};
 }
 
 PictureAtlas::Page* PictureAtlas::NewPage() {

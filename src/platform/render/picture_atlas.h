@@ -6,12 +6,13 @@
 // 64 KB each), and a GPU a bind. Pictures on one page draw as one batch.
 //
 // A picture goes on a page the first time it is drawn: its pixels are decoded
-// (if they were not yet), copied in with a one-texel border repeating its
-// edges (so that filtering at its edges reads its own texels, as clamping to
-// the edge would), and its CPU copy is released, as an upload of its own
-// would. Pictures larger than LARGEST on a side, and textures that repeat,
-// keep textures of their own. A page whose pictures are all gone is deleted
-// by Sweep(). Needs the GL context it was made in; main thread only.
+// (if they were not yet), the part of it that can show (visible_area.h) is
+// copied in with a one-texel border repeating its edges (so that filtering
+// at its edges reads its own texels, as clamping to the edge would), and its
+// CPU copy is released, as an upload of its own would. Nothing outside that
+// part is ever drawn, so its transparent border takes no room on a page. Pictures larger than
+// LARGEST on a side, and textures that repeat, keep textures of their own. A page whose pictures
+// are all gone is deleted by Sweep(). Needs the GL context it was made in; main thread only.
 #include <glm/vec4.hpp>
 #include <memory>
 #include <optional>
@@ -28,11 +29,15 @@ class PictureAtlas {
     static constexpr int PAGE = 512;
     static constexpr int LARGEST = 256;
 
-    // A GL texture and the part of it that holds a picture, as (u0, v0, u1,
-    // v1) with v = 0 at the picture's bottom.
+    // A GL texture, the part of it that holds a picture (`uv`) and which part
+    // of the picture that is (`held`), each as (u0, v0, u1, v1) with v = 0
+    // at the bottom.
     struct Place {
         unsigned texture;
         glm::vec4 uv;
+        glm::vec4 held{0.0f, 0.0f, 1.0f, 1.0f};
+        // Where the texture holds `part` of the picture, given as uv is.
+        glm::vec4 Map(glm::vec4 part) const;
     };
 
     PictureAtlas() = default;
@@ -62,6 +67,7 @@ class PictureAtlas {
         std::weak_ptr<Texture> picture;
         Page* page;
         glm::vec4 uv;
+        glm::vec4 held;
     };
 
     using Entries = std::unordered_map<const Texture*, Entry>;

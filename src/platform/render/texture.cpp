@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/visible_area.h"
 
 namespace mj {
 namespace {
@@ -82,10 +83,23 @@ Texture::Texture(ImageRgba image, Wrap wrap)
       height_(image.height),
       wrap_(wrap),
       pixels_(std::move(image.pixels)),
-      hasAlpha_(AnyTranslucent(pixels_)) {}
+      hasAlpha_(AnyTranslucent(pixels_)) {
+    FindVisible();
+}
 
 Texture::Texture(std::vector<uint8_t> png, int width, int height, Wrap wrap, std::string file)
-    : width_(width), height_(height), wrap_(wrap), file_(std::move(file)), png_(std::move(png)) {}
+    : width_(width),
+      height_(height),
+      wrap_(wrap),
+      file_(std::move(file)),
+      png_(std::move(png)),
+      visible_{0, 0, width, height} {}
+
+void Texture::FindVisible() const {
+    // A repeating texture's edge texels show beside the opposite edge.
+    visible_ = wrap_ == Wrap::ClampToEdge && hasAlpha_ ? VisibleTexels(width_, height_, pixels_)
+                                                       : TexelRect{0, 0, width_, height_};
+}
 
 void Texture::Decode() const {
     std::string error;
@@ -101,6 +115,12 @@ void Texture::Decode() const {
     }
     pixels_ = std::move(image->pixels);
     hasAlpha_ = AnyTranslucent(pixels_);
+    FindVisible();
+}
+
+TexelRect Texture::VisibleArea() const {
+    if (!png_.empty()) Decode();
+    return visible_;
 }
 
 const std::vector<TexelRect>& Texture::OpaqueAreas() const {

@@ -50,6 +50,11 @@ class Texture : public Asset {
     // before the first draw or TakePixels: once the pixels are gone there
     // are none, as there are when they do not decode.
     const std::vector<TexelRect>& OpaqueAreas() const;
+    // The texels that can show when drawn (visible_area.h): what a picture
+    // is drawn over. The whole picture for one that repeats, has no
+    // translucent texel, or whose pixels do not decode (it draws as missing).
+    // Known from the decode on, also once the pixels have gone to GL.
+    TexelRect VisibleArea() const;
     Wrap WrapMode() const { return wrap_; }
     // Bottom row first; empty once uploaded, or when the file's pixels do
     // not decode.
@@ -68,6 +73,7 @@ class Texture : public Asset {
 
   private:
     void Decode() const;
+    void FindVisible() const;
 
     int width_;
     int height_;
@@ -76,6 +82,7 @@ class Texture : public Asset {
     mutable std::vector<uint8_t> png_;  // the file until it is decoded
     mutable std::vector<uint8_t> pixels_;
     mutable bool hasAlpha_ = false;
+    mutable TexelRect visible_;
     mutable std::vector<TexelRect> opaque_;
     mutable bool opaqueKnown_ = false;
     unsigned glName_ = 0;
