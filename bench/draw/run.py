@@ -151,6 +151,12 @@ FIGURES = [
            per_frame(0, "1440x3200")),
     Figure("cpu", "CPU per frame in play, 1080 × 1920, all threads", "ms", ("game", "bare"),
            per_frame(1, "1080x1920")),
+    Figure("frame", "ms per frame in play, 1080 × 1920, all threads", "ms", ("game", "bare"),
+           per_frame(0, "1080x1920")),
+    Figure("cpu4", "CPU per frame in play, 1080 × 1920, 4 rasterizer threads", "ms",
+           ("game", "bare"), per_frame(1, "1080x1920"), {"LP_NUM_THREADS": "4"}),
+    Figure("cpu_big", "CPU per frame in play, 1440 × 3200, all threads", "ms", ("game", "bare"),
+           per_frame(1, "1440x3200")),
     Figure("idle", "CPU on the idle title, 10 s", "cores", ("game",), idle()),
     # The title's Ranking, Menu and Collection buttons, in logical units.
     Figure("idle_popup", "CPU with the ranking popup open, 10 s", "cores", ("game",),
