@@ -621,14 +621,15 @@ TEST_P(GlRenderTest, PicturesCutToTheirVisiblePartLookAsDrawnWhole) {
     ASSERT_TRUE(renderer);
     LogLines said;
     const std::vector<std::string>& log = said.lines;
-    // Texels showing in x 3..6 and y 2..4 of `w` × 8, soft at their edges;
-    // the transparent ones are green, which must never show.
+    // Texels showing in x 3..6 and 11..13 (two pieces) and y 2..4 of `w` ×
+    // 8, soft at their edges; the transparent ones are green, which must
+    // never show.
     auto image = [](int w) {
         ImageRgba im{w, 8, {}};
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < w; ++x) {
-                const bool in = x >= 3 && x <= 6 && y >= 2 && y <= 4;
-                const bool edge = x == 3 || x == 6 || y == 2 || y == 4;
+                const bool in = ((x >= 3 && x <= 6) || (x >= 11 && x <= 13)) && y >= 2 && y <= 4;
+                const bool edge = x == 3 || x == 6 || x == 11 || x == 13 || y == 2 || y == 4;
                 const uint8_t a = !in ? 0 : edge ? 90 : 255;
                 im.pixels.insert(im.pixels.end(), {uint8_t(in ? 255 : 0), uint8_t(in ? 40 : 255),
                                                    uint8_t(in ? 30 * x : 0), a});
@@ -636,7 +637,7 @@ TEST_P(GlRenderTest, PicturesCutToTheirVisiblePartLookAsDrawnWhole) {
         return im;
     };
     const int LARGE = PictureAtlas::LARGEST + 4;
-    const PixelRect rects[] = {{2, 2, 50, 40}, {30, 30, 48, 60}, {0, 80, 80, 40}};
+    const PixelRect rects[] = {{2, 2, 64, 40}, {30, 30, 48, 60}, {0, 80, 80, 40}};
     const glm::vec4 tint{1.0f, 0.5f, 0.8f, 0.7f};
     auto frame = [&](const std::shared_ptr<Texture>& small, const std::shared_ptr<Texture>& large) {
         renderer->BeginFrame({0.1f, 0.2f, 0.3f, 1});
@@ -644,17 +645,17 @@ TEST_P(GlRenderTest, PicturesCutToTheirVisiblePartLookAsDrawnWhole) {
             renderer->DrawPicture(nullptr, {float(x), 0, 4, H}, std::nullopt, {1, 1, 0, 1});
         renderer->DrawPicture(small, rects[0], std::nullopt, {1, 1, 1, 1});
         renderer->DrawPicture(small, rects[1], PixelRect{40, 0, 40, 70}, tint);
-        // Texels 0..11 of the large one's width over the whole rect.
-        renderer->DrawPicture(large, rects[2], std::nullopt, tint, {0, 0, 12.0f / LARGE, 1});
+        // Texels 0..15 of the large one's width over the whole rect.
+        renderer->DrawPicture(large, rects[2], std::nullopt, tint, {0, 0, 16.0f / LARGE, 1});
         renderer->EndFrame();
         Shot shot = Take();
         window->SwapBuffers();
         return shot;
     };
     const Shot cut =
-        frame(std::make_shared<Picture>(image(10)), std::make_shared<Picture>(image(LARGE)));
+        frame(std::make_shared<Picture>(image(16)), std::make_shared<Picture>(image(LARGE)));
     const auto cutLines = CensusLines(log);
-    const Shot whole = frame(std::make_shared<Texture>(image(10), Texture::Wrap::Repeat),
+    const Shot whole = frame(std::make_shared<Texture>(image(16), Texture::Wrap::Repeat),
                              std::make_shared<Texture>(image(LARGE), Texture::Wrap::Repeat));
     ASSERT_EQ(cut.rgb.size(), whole.rgb.size());
     int differ = 0, largest = 0;
@@ -664,13 +665,15 @@ TEST_P(GlRenderTest, PicturesCutToTheirVisiblePartLookAsDrawnWhole) {
         largest = std::max(largest, d);
     }
     EXPECT_EQ(largest, 0) << differ << " channels differ";
-    // It was cut: the first picture's texels 2..7 (one round the showing
-    // ones) across 50 pixels are 30 of them, its rows 1..5 of 8 over 40 are 25.
+    // It was cut: of the first picture, 4 pixels a texel across and 5 down,
+    // its texels 2..7 and 10..14 (one round the showing ones) and its rows
+    // 1..5 are drawn.
     const auto has = [&](const std::string& text) {
         return std::any_of(cutLines.begin(), cutLines.end(),
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
-    EXPECT_TRUE(has("texture 10x8 on screen 30x25")) << cutLines.size();
+    EXPECT_TRUE(has("texture 16x8 on screen 24x25")) << cutLines.size();
+    EXPECT_TRUE(has("texture 16x8 on screen 20x25")) << cutLines.size();
     EXPECT_TRUE(log.size() == cutLines.size()) << "nothing else is said";
 
     auto broken = std::make_shared<Picture>(std::vector<uint8_t>{1, 2, 3}, 4, 4, "broken.png");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ namespace {
 
 // A small picture drawn as text, top row first as it looks: '.' is a fully
 // transparent texel (with a colour of its own, which must not matter), '#'
-// an opaque one and '1' one whose alpha is 1 of 255.
+// an opaque one and '1' one whose alpha is 1 of 255. The gaps cut at are
+// four texels or more.
 struct Sketch {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // bottom row first, as texture.h
@@ -36,40 +38,73 @@ Sketch Draw(const std::vector<std::string>& rows) {
     return s;
 }
 
-TEST(VisibleAreaTest, VisibleTexelsAreTheShowingOnesAndOneTexelRound) {
+TEST(VisibleAreaTest, VisiblePiecesHoldTheShowingTexelsAndOneRound) {
     struct Case {
         const char* what;
         std::vector<std::string> rows;
-        TexelRect want;  // from the bottom-left
+        std::vector<TexelRect> want;  // from the bottom-left
     };
     const Case cases[] = {
-        {"no border", {"##", "##"}, {0, 0, 2, 2}},
+        {"no border", {"##", "##"}, {{0, 0, 2, 2}}},
         {"all transparent", {"...", "..."}, {}},
-        {"one opaque texel", {"#"}, {0, 0, 1, 1}},
+        {"one opaque texel", {"#"}, {{0, 0, 1, 1}}},
         {"one transparent texel", {"."}, {}},
-        {"transparent on the left", {"...##", "...##"}, {2, 0, 3, 2}},
-        {"transparent on the right", {"##...", "##..."}, {0, 0, 3, 2}},
-        {"transparent at the bottom", {"##", "##", "##", "..", "..", ".."}, {0, 2, 2, 4}},
-        {"transparent on top", {"..", "..", "..", "##", "##"}, {0, 0, 2, 3}},
+        {"transparent on the left", {"...##", "...##"}, {{2, 0, 3, 2}}},
+        {"transparent on the right", {"##...", "##..."}, {{0, 0, 3, 2}}},
+        {"transparent at the bottom", {"##", "##", "##", "..", "..", ".."}, {{0, 2, 2, 4}}},
+        {"transparent on top", {"..", "..", "..", "##", "##"}, {{0, 0, 2, 3}}},
         {"a border all round",
          {"......", "......", "..#...", "...#..", "......", "......"},
-         {1, 1, 4, 4}},
-        {"a border one texel wide is kept", {"...", ".#.", "..."}, {0, 0, 3, 3}},
-        {"alpha just above zero at the edge", {"1....", ".....", "...#."}, {0, 0, 5, 3}},
-        {"alpha just above zero alone", {".....", "..1..", "....."}, {1, 0, 3, 3}},
-        {"texels far apart", {"#.....", "......", ".....#"}, {0, 0, 6, 3}},
+         {{1, 1, 4, 4}}},
+        {"a border one texel wide is kept", {"...", ".#.", "..."}, {{0, 0, 3, 3}}},
+        {"alpha just above zero at the edge", {"1....", ".....", "...#."}, {{0, 0, 5, 3}}},
+        {"alpha just above zero alone", {".....", "..1..", "....."}, {{1, 0, 3, 3}}},
+        {"a gap too narrow to cut at", {"##", "..", "..", "..", "##"}, {{0, 0, 2, 5}}},
+        {"two rows of buttons", {"##", "..", "..", "..", "..", "##"}, {{0, 0, 2, 2}, {0, 4, 2, 2}}},
+        {"texels far apart", {"#.....", "......", ".....#"}, {{0, 1, 2, 2}, {4, 0, 2, 2}}},
+        {"four corners",
+         {"1....#", "......", "......", "......", "......", "#....#"},
+         {{0, 0, 2, 2}, {4, 0, 2, 2}, {0, 4, 2, 2}, {4, 4, 2, 2}}},
     };
     for (const Case& c : cases) {
         const Sketch s = Draw(c.rows);
-        EXPECT_EQ(VisibleTexels(s.width, s.height, s.rgba), c.want) << c.what;
+        EXPECT_EQ(VisiblePieces(s.width, s.height, s.rgba), c.want) << c.what;
     }
+}
+
+// However many gaps a picture has, it gets a few pieces that do not
+// overlap, and every texel that shows is in one of them.
+TEST(VisibleAreaTest, ManyGapsGiveFewPiecesThatCoverAll) {
+    std::vector<std::string> rows;
+    for (int stripe = 0; stripe < 20; ++stripe) {
+        rows.push_back(stripe % 3 ? "..#....#...#" : "#....1......");
+        for (int gap = 0; gap < 5; ++gap) rows.push_back("............");
+    }
+    const Sketch s = Draw(rows);
+    const auto pieces = VisiblePieces(s.width, s.height, s.rgba);
+    EXPECT_LE(pieces.size(), size_t(MAX_PIECES));
+    EXPECT_GT(pieces.size(), 1u);
+    const auto inside = [](const TexelRect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    };
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const int in = int(std::count_if(pieces.begin(), pieces.end(),
+                                             [&](const TexelRect& r) { return inside(r, x, y); }));
+            EXPECT_LE(in, 1) << x << "," << y;
+            if (s.rgba[(size_t(y) * s.width + x) * 4 + 3]) {
+                EXPECT_EQ(in, 1) << x << "," << y;
+            }
+        }
+    // The bottom five rows are a gap: the pieces start one row below the stripe.
+    EXPECT_EQ(Enclosing(pieces), (TexelRect{0, 4, 12, s.height - 4}));
 }
 
 TEST(VisibleAreaTest, PixelsThatDoNotMatchTheSizeAreAllKept) {
     const Sketch s = Draw({"....", ".#.."});
-    EXPECT_EQ(VisibleTexels(5, 2, s.rgba), (TexelRect{0, 0, 5, 2}));
-    EXPECT_EQ(VisibleTexels(4, 2, {}), (TexelRect{0, 0, 4, 2}));
-    EXPECT_TRUE(VisibleTexels(0, 0, {}).Empty());
+    EXPECT_EQ(VisiblePieces(5, 2, s.rgba), (std::vector<TexelRect>{{0, 0, 5, 2}}));
+    EXPECT_EQ(VisiblePieces(4, 2, {}), (std::vector<TexelRect>{{0, 0, 4, 2}}));
+    EXPECT_TRUE(VisiblePieces(0, 0, {}).empty());
 }
 
 // A picture of 10 × 10 texels with texels 2..7 showing each way, drawn over
@@ -99,10 +134,12 @@ TEST(VisibleAreaTest, VisiblePartOnTheScreen) {
         {"past a visible edge", rect, {0, 0, 2, 1}, {0, 2, 4, 6}, PixelRect{50, 40, 20, 60}},
         {"past a transparent edge", rect, {0, 0, 2, 1}, {6, 2, 3, 6}, PixelRect{80, 40, 15, 60}},
         {"mirrored", rect, {1, 0, 0, 1}, {2, 2, 3, 6}, PixelRect{100, 40, 30, 60}},
-        {"one column stretched, visible", rect, {0.5f, 0, 0.5f, 1}, {2, 2, 6, 6},
+        {"one column stretched, visible",
+         rect,
+         {0.5f, 0, 0.5f, 1},
+         {2, 2, 6, 6},
          PixelRect{50, 40, 100, 60}},
-        {"one column stretched, transparent", rect, {0.1f, 0, 0.1f, 1}, {2, 2, 6, 6},
-         std::nullopt},
+        {"one column stretched, transparent", rect, {0.1f, 0, 0.1f, 1}, {2, 2, 6, 6}, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto got = VisiblePart(c.rect, c.uv, size, c.visible);
@@ -123,7 +160,7 @@ TEST(VisibleAreaTest, TexturesKnowTheirVisibleAreaAndKeepTheirSize) {
     Picture picture(ImageRgba{s.width, s.height, s.rgba});
     EXPECT_EQ(picture.VisibleArea(), (TexelRect{0, 1, 4, 3}));
     EXPECT_FALSE(picture.TakePixels().empty());
-    EXPECT_EQ(picture.VisibleArea(), (TexelRect{0, 1, 4, 3}));
+    EXPECT_EQ(picture.VisiblePieces(), (std::vector<TexelRect>{{0, 1, 4, 3}}));
     EXPECT_EQ(picture.Width(), 4);
     EXPECT_EQ(picture.Height(), 4);
 

@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <glm/common.hpp>
@@ -25,6 +26,15 @@ ImageRgba White(int size) {
 struct Span {
     float x0, y0, x1, y1;
 };
+
+// False when nothing of `s` is left inside `by`.
+bool CutTo(Span& s, const PixelRect& by) {
+    s.x0 = std::max(s.x0, by.x);
+    s.y0 = std::max(s.y0, by.y);
+    s.x1 = std::min(s.x1, by.x + by.w);
+    s.y1 = std::min(s.y1, by.y + by.h);
+    return s.x0 < s.x1 && s.y0 < s.y1;
+}
 
 }  // namespace
 
@@ -206,21 +216,21 @@ void Renderer::DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& worl
 void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
                            const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) {
     if (rect.w <= 0.0f || rect.h <= 0.0f) return;
-    Span s{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
-    const auto cut = [&s](const PixelRect& by) {
-        s.x0 = std::max(s.x0, by.x);
-        s.y0 = std::max(s.y0, by.y);
-        s.x1 = std::min(s.x1, by.x + by.w);
-        s.y1 = std::min(s.y1, by.y + by.h);
-        return s.x0 < s.x1 && s.y0 < s.y1;
-    };
-    if (clip && !cut(*clip)) return;
-    // Outside its visible part a picture leaves every pixel as it was.
+    Span whole{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+    if (clip && !CutTo(whole, *clip)) return;
+    // Outside its visible pieces a picture leaves every pixel as it was.
+    std::array<Span, MAX_PIECES> spans;
+    size_t count = 0;
     if (picture) {
-        const auto part =
-            VisiblePart(rect, uv, {picture->Width(), picture->Height()}, picture->VisibleArea());
-        if (!part || !cut(*part)) return;
+        for (const TexelRect& piece : picture->VisiblePieces()) {
+            const auto part = VisiblePart(rect, uv, {picture->Width(), picture->Height()}, piece);
+            Span s = whole;
+            if (part && CutTo(s, *part) && count < spans.size()) spans[count++] = s;
+        }
+    } else {
+        spans[count++] = whole;
     }
+    if (count == 0) return;
     // Where the texels come from: the picture's place on an atlas page, its
     // own texture, or for a plain rectangle a white patch on the page being
     // drawn (so it does not break the batch) or the white picture.
@@ -246,34 +256,37 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
     auto U = [&](float x) { return uv.x + (uv.z - uv.x) * (x - rect.x) / rect.w; };
     // The rect's top edge shows the picture's top, v1; its bottom shows v0.
     auto V = [&](float y) { return uv.w - (uv.w - uv.y) * (y - rect.y) / rect.h; };
-    const PictureVertex a{s.x0, s.y0, U(s.x0), V(s.y0), color.r, color.g, color.b, color.a};
-    const PictureVertex b{s.x1, s.y0, U(s.x1), V(s.y0), color.r, color.g, color.b, color.a};
-    const PictureVertex c{s.x1, s.y1, U(s.x1), V(s.y1), color.r, color.g, color.b, color.a};
-    const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
-    const int first = static_cast<int>(pictureVertices_.size());
-    pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
     // Blending reads every pixel back: a picture with no translucent texel,
     // drawn at full alpha, covers what is under it just as well without.
     const bool blended = color.a < 1.0f || (picture && picture->HasAlpha());
-    if (censusNow_)
-        pictureCensus_.push_back(
-            {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)", blended,
-             picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
-             glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
-    if (!blended) opaqueCover_.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
-    const PixelRect quad{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0};
-    if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
-        pictureBatches_.back().blended == blended) {
-        PictureBatch& batch = pictureBatches_.back();
-        batch.vertexCount += 6;
-        const float x1 = std::max(batch.reach.x + batch.reach.w, s.x1);
-        const float y1 = std::max(batch.reach.y + batch.reach.h, s.y1);
-        batch.reach.x = std::min(batch.reach.x, s.x0);
-        batch.reach.y = std::min(batch.reach.y, s.y0);
-        batch.reach.w = x1 - batch.reach.x;
-        batch.reach.h = y1 - batch.reach.y;
-    } else {
-        pictureBatches_.push_back({texture, std::move(owner), first, 6, blended, quad});
+    for (size_t i = 0; i < count; ++i) {
+        const Span& s = spans[i];
+        const PictureVertex a{s.x0, s.y0, U(s.x0), V(s.y0), color.r, color.g, color.b, color.a};
+        const PictureVertex b{s.x1, s.y0, U(s.x1), V(s.y0), color.r, color.g, color.b, color.a};
+        const PictureVertex c{s.x1, s.y1, U(s.x1), V(s.y1), color.r, color.g, color.b, color.a};
+        const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
+        const int first = static_cast<int>(pictureVertices_.size());
+        pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
+        if (censusNow_)
+            pictureCensus_.push_back(
+                {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)",
+                 blended, picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
+                 glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
+        if (!blended) opaqueCover_.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
+        const PixelRect quad{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0};
+        if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
+            pictureBatches_.back().blended == blended) {
+            PictureBatch& batch = pictureBatches_.back();
+            batch.vertexCount += 6;
+            const float x1 = std::max(batch.reach.x + batch.reach.w, s.x1);
+            const float y1 = std::max(batch.reach.y + batch.reach.h, s.y1);
+            batch.reach.x = std::min(batch.reach.x, s.x0);
+            batch.reach.y = std::min(batch.reach.y, s.y0);
+            batch.reach.w = x1 - batch.reach.x;
+            batch.reach.h = y1 - batch.reach.y;
+        } else {
+            pictureBatches_.push_back({texture, owner, first, 6, blended, quad});
+        }
     }
 }
 

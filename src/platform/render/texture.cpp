@@ -6,7 +6,6 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
-#include "platform/render/visible_area.h"
 
 namespace mj {
 namespace {
@@ -93,12 +92,14 @@ Texture::Texture(std::vector<uint8_t> png, int width, int height, Wrap wrap, std
       wrap_(wrap),
       file_(std::move(file)),
       png_(std::move(png)),
-      visible_{0, 0, width, height} {}
+      visible_{{0, 0, width, height}} {}
 
 void Texture::FindVisible() const {
     // A repeating texture's edge texels show beside the opposite edge.
-    visible_ = wrap_ == Wrap::ClampToEdge && hasAlpha_ ? VisibleTexels(width_, height_, pixels_)
-                                                       : TexelRect{0, 0, width_, height_};
+    if (wrap_ == Wrap::ClampToEdge && hasAlpha_)
+        visible_ = mj::VisiblePieces(width_, height_, pixels_);
+    else
+        visible_ = {{0, 0, width_, height_}};
 }
 
 void Texture::Decode() const {
@@ -118,7 +119,7 @@ void Texture::Decode() const {
     FindVisible();
 }
 
-TexelRect Texture::VisibleArea() const {
+const std::vector<TexelRect>& Texture::VisiblePieces() const {
     if (!png_.empty()) Decode();
     return visible_;
 }

@@ -25,6 +25,7 @@
 #include "platform/core/asset.h"
 #include "platform/render/image_file.h"
 #include "platform/render/opaque_area.h"
+#include "platform/render/visible_area.h"
 
 namespace mj {
 
@@ -50,11 +51,14 @@ class Texture : public Asset {
     // before the first draw or TakePixels: once the pixels are gone there
     // are none, as there are when they do not decode.
     const std::vector<TexelRect>& OpaqueAreas() const;
-    // The texels that can show when drawn (visible_area.h): what a picture
-    // is drawn over. The whole picture for one that repeats, has no
-    // translucent texel, or whose pixels do not decode (it draws as missing).
+    // The texels that can show when drawn, as a few rectangles
+    // (visible_area.h): what a picture is drawn over. The whole picture for
+    // one that repeats, has no translucent texel, or whose pixels do not
+    // decode (it draws as missing); none when all are fully transparent.
     // Known from the decode on, also once the pixels have gone to GL.
-    TexelRect VisibleArea() const;
+    const std::vector<TexelRect>& VisiblePieces() const;
+    // The smallest rectangle holding them.
+    TexelRect VisibleArea() const { return Enclosing(VisiblePieces()); }
     Wrap WrapMode() const { return wrap_; }
     // Bottom row first; empty once uploaded, or when the file's pixels do
     // not decode.
@@ -82,7 +86,7 @@ class Texture : public Asset {
     mutable std::vector<uint8_t> png_;  // the file until it is decoded
     mutable std::vector<uint8_t> pixels_;
     mutable bool hasAlpha_ = false;
-    mutable TexelRect visible_;
+    mutable std::vector<TexelRect> visible_;
     mutable std::vector<TexelRect> opaque_;
     mutable bool opaqueKnown_ = false;
     unsigned glName_ = 0;
