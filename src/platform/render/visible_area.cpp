@@ -62,14 +62,16 @@ struct Cutter {
         // Whether each row and each column of r holds a texel that shows:
         // one pass of plain loops the compiler makes wide.
         std::vector<uint8_t> rows(std::size_t(r.h), 0), cols(std::size_t(r.w), 0);
+        uint8_t* __restrict col = cols.data();
         for (int y = 0; y < r.h; ++y) {
-            const uint8_t* alpha =
+            const uint8_t* __restrict alpha =
                 rgba.data() + (std::size_t(r.y + y) * std::size_t(width) + std::size_t(r.x)) * 4 +
                 3;
             uint8_t any = 0;
             for (int x = 0; x < r.w; ++x) {
-                any |= alpha[std::size_t(x) * 4];
-                cols[std::size_t(x)] |= alpha[std::size_t(x) * 4];
+                const uint8_t a = alpha[std::size_t(x) * 4];
+                any |= a;
+                col[x] |= a;
             }
             rows[std::size_t(y)] = any;
         }
