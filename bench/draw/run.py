@@ -37,7 +37,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PLAY = ["--start", "0:0:0", "--autoplay", "--seed", "1", "--clock", "2026-01-01T12:00:00"]
+FIXED = ["--seed", "1", "--clock", "2026-01-01T12:00:00"]
+PLAY = ["--start", "0:0:0", "--autoplay"] + FIXED
 # Play starts after the count-down (frame 212 with the options above).
 FIRST_FRAMES, LAST_FRAMES = 240, 420
 RUN_LINE = re.compile(r"^run 1: first frame (\S+) ms, exit (\S+) ms, peak RSS (\S+) MB, cpu (\S+) ms",
@@ -92,13 +93,14 @@ class Runner:
             shutil.rmtree(scratch, ignore_errors=True)
 
 
-def per_frame(pick, size):
-    """A frame of play at `size`: the difference of two runs of different length."""
+def per_frame(pick, size, game_args=PLAY):
+    """A frame of play (or of what `game_args` shows) at `size`: the difference
+    of two runs of different length."""
 
     def measure(runner, program, env):
         args = ["--window", size]
         if program.kind == "game":
-            args += PLAY
+            args += game_args
         short = runner.once(program.path + args + ["--frames", str(FIRST_FRAMES)], env, None,
                             program.kind == "game")
         long_ = runner.once(program.path + args + ["--frames", str(LAST_FRAMES)], env, None,
@@ -157,6 +159,10 @@ FIGURES = [
            ("game", "bare"), per_frame(1, "1080x1920"), {"LP_NUM_THREADS": "4"}),
     Figure("cpu_big", "CPU per frame in play, 1440 × 3200, all threads", "ms", ("game", "bare"),
            per_frame(1, "1440x3200")),
+    # The title draws every frame (the goals bob behind its menu); its
+    # pictures are most of what it fills beside the scene.
+    Figure("cpu_title", "CPU per frame on the title, 1080 × 1920, all threads", "ms",
+           ("game", "bare"), per_frame(1, "1080x1920", FIXED)),
     Figure("idle", "CPU on the idle title, 10 s", "cores", ("game",), idle()),
     # The title's Ranking, Menu and Collection buttons, in logical units.
     Figure("idle_popup", "CPU with the ranking popup open, 10 s", "cores", ("game",),
