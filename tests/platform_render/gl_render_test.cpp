@@ -481,6 +481,19 @@ TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
     b.reset();
     atlas.Sweep();
     EXPECT_EQ(atlas.PageCount(), 0u);
+
+    // Only the part of a picture that can show takes room on a page: as
+    // many pictures with a small visible middle all share one.
+    for (int i = 0; i <= perPage; ++i) {
+        ImageRgba image{128, 128, std::vector<uint8_t>(128 * 128 * 4, 0)};
+        for (int y = 60; y < 70; ++y)
+            for (int x = 60; x < 70; ++x) image.pixels[(size_t(y) * 128 + x) * 4 + 3] = 255;
+        many.push_back(std::make_shared<Picture>(std::move(image)));
+        const auto place = atlas.Find(many.back());
+        ASSERT_TRUE(place) << i;
+        EXPECT_EQ(place->held, glm::vec4(59, 59, 71, 71) / 128.0f);
+    }
+    EXPECT_EQ(atlas.PageCount(), 1u);
 }
 
 // A backdrop looks the same whether it is drawn, kept or copied, and its
