@@ -9,7 +9,7 @@
 #include "app/value_holder.h"
 #include "harness/autoplay.h"
 #include "harness/content_manifest.h"
-#include "harness/start_clips.h"
+#include "harness/start_list.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
@@ -26,6 +26,7 @@
 #include "platform/render/redraw_gate.h"
 #include "platform/render/render_kinds.h"
 #include "platform/render/texture.h"
+#include "platform/render/texture_file.h"
 #include "platform/render/window.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/store/data_dir.h"
@@ -199,11 +200,42 @@ void Session::OpenTrace() {
     });
 }
 
-void Session::KeepStartClips() {
-    std::vector<std::string> loaded = engine_->GetResources().LoadedPaths(mj::AudioClip::KIND);
-    if (loaded != startClips_) WriteStartClips(StartClipsFile(), loaded);
-    startClips_ = std::move(loaded);
+namespace {
+
+// What of the start list's kinds was loaded so far; pictures and textures
+// only when decoded (drawn), since the others wait for later.
+StartList LoadedForTheStart(const mj::Resources& resources) {
+    auto decoded = [](const mj::Asset& asset) {
+        const auto* texture = dynamic_cast<const mj::Texture*>(&asset);
+        return texture && texture->IsDecoded();
+    };
+    StartList list;
+    list[mj::AudioClip::KIND] = resources.LoadedPaths(mj::AudioClip::KIND);
+    list[mj::Picture::KIND] = resources.LoadedPaths(mj::Picture::KIND, decoded);
+    list[mj::Texture::KIND] = resources.LoadedPaths(mj::Texture::KIND, decoded);
+    return list;
+}
+
+}  // namespace
+
+void Session::ReadAheadForTheStart() {
+    // The files the load and play scenes will need, as far as the last start
+    // tells, worked on beside the window's creation.
+    startList_ = ReadStartList(StartListFile());
+    const mj::Resources& resources = engine_->GetResources();
+    mj::AudioClip::CheckAhead(StartFiles(startList_, mj::AudioClip::KIND, resources));
+    mj::DecodeTexturesAhead(StartFiles(startList_, mj::Picture::KIND, resources),
+                            StartFiles(startList_, mj::Texture::KIND, resources));
+}
+
+void Session::KeepStartList() {
+    StartList loaded = LoadedForTheStart(engine_->GetResources());
+    for (auto it = loaded.begin(); it != loaded.end();)
+        it = it->second.empty() ? loaded.erase(it) : std::next(it);
+    if (loaded != startList_) WriteStartList(StartListFile(), loaded);
+    startList_ = std::move(loaded);
     mj::AudioClip::DropChecksAhead();
+    mj::DropTexturesDecodedAhead();
 }
 
 void Session::OpenServices() {
@@ -278,14 +310,7 @@ void Session::OpenServices() {
     } else {
         if (!options_.verbose) mj::QuietSoundDrivers();
         audioOpening_ = mj::RunAside([] { return mj::CreateAudioBackend(false); });
-        // The clips the play scene will load, checked beside the window's
-        // creation too, as far as the last start tells.
-        startClips_ = ReadStartClips(StartClipsFile());
-        std::vector<std::filesystem::path> files;
-        for (const std::string& path : startClips_)
-            if (auto file = engine_->GetResources().Resolve(mj::AudioClip::KIND, path))
-                files.push_back(*file);
-        mj::AudioClip::CheckAhead(std::move(files));
+        ReadAheadForTheStart();
     }
     engine_->Stages().audio = [this](double dt) {
         if (audio_) audio_->Update(dt);

@@ -12,6 +12,7 @@
 #include "harness/frame_pacer.h"
 #include "harness/run_log.h"
 #include "harness/run_options.h"
+#include "harness/start_list.h"
 #include "harness/trace_writer.h"
 #include "platform/core/engine.h"
 #include "platform/core/run_aside.h"
@@ -74,9 +75,9 @@ class Session {
     // must outlast the run is on disk, the process ends there, skipping the
     // teardown of the scene, the driver and the libraries (see LeaveNow).
     void LeaveWhenDone() { leaveWhenDone_ = true; }
-    // Once the title is shown: keeps the list of clips loaded so far for the
-    // next start and lets go of checks made ahead that were not taken.
-    void KeepStartClips();
+    // Once the title is shown: keeps the list of what was loaded so far for
+    // the next start and lets go of the work done ahead that was not taken.
+    void KeepStartList();
     // The window (or page) went out of sight: sound pauses and no game time
     // passes until ComeBack. A host that stops its own frames calls these.
     void GoToBackground();
@@ -92,6 +93,9 @@ class Session {
   private:
     void OpenTrace();
     void OpenServices();
+    // Hands the files the last start loaded before its title to the work
+    // done ahead of their load.
+    void ReadAheadForTheStart();
     void AfterFrame(long frame);
     void WriteFrameLine(long frame);
     void ApplyStartRequest();
@@ -146,8 +150,8 @@ class Session {
     mj::Aside<std::unique_ptr<mj::AudioBackend>> audioOpening_;
     std::unique_ptr<struct OnlineServices> online_;
     mj::Aside<Saves> savesOpening_;
-    // The clips the last start loaded before its title (start_clips.h).
-    std::vector<std::string> startClips_;
+    // What the last start loaded before its title (start_list.h).
+    StartList startList_;
     std::unique_ptr<mj::PhysicsWorld> physics_;
     std::unique_ptr<mj::TouchInput> input_;
     std::unique_ptr<mj::TouchScript> script_;

@@ -166,7 +166,7 @@ bool Session::OpenWindow() {
         // The load scene's frame, the title's first, and one more.
         if (frame_ < 3 && mj::StartupMarksOn())
             mj::MarkStartup("frame " + std::to_string(frame_) + " presented");
-        if (frame_ == 1) KeepStartClips();  // the title's first
+        if (frame_ == 1) KeepStartList();  // the title's first
         if ((exitAfterFirst || loop.runSeconds > 0) && !loop.announced) {
             std::fprintf(stderr, "first frame presented\n");
             loop.announced = true;

@@ -1,5 +1,5 @@
 // The desktop run's own small files: the kept window placement, the list of
-// clips to check ahead and the log, and which log lines a player sees on the
+// files to read ahead and the log, and which log lines a player sees on the
 // terminal.
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "harness/run_log.h"
-#include "harness/start_clips.h"
+#include "harness/start_list.h"
 #include "harness/window_placement.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 namespace {
 
@@ -93,41 +94,75 @@ TEST_F(DesktopFilesTest, PlacementThatCannotBeWrittenKeepsTheOldFile) {
     EXPECT_EQ(Read(file), "1 2 300 400\n");
 }
 
-TEST_F(DesktopFilesTest, StartClipsComeBackAsTheyWereKept) {
-    const auto file = dir / "cache" / "start-clips.txt";
-    EXPECT_TRUE(ReadStartClips(file).empty()) << "no list yet: a first start";
+TEST_F(DesktopFilesTest, StartListComesBackAsItWasKept) {
+    const auto file = dir / "cache" / "start-list.txt";
+    EXPECT_TRUE(ReadStartList(file).empty()) << "no list yet: a first start";
     EXPECT_TRUE(lines.empty());
-    const std::vector<std::string> clips{"snd/BGM/Jingle_title", "snd/SE/SE_okay",
-                                         "snd/Voice_B/A_00"};
-    WriteStartClips(file, clips);
-    EXPECT_EQ(ReadStartClips(file), clips);
+    const StartList list{
+        {"clip", {"snd/BGM/Jingle_title", "snd/SE/SE_okay", "snd/Voice_B/A_00"}},
+        {"picture", {"GUI/e/title_root", "GUI/title logo"}},
+    };
+    WriteStartList(file, list);
+    EXPECT_EQ(ReadStartList(file), list);
     for (const auto& entry : std::filesystem::directory_iterator(dir / "cache"))
-        EXPECT_EQ(entry.path().filename(), "start-clips.txt") << "nothing left beside it";
+        EXPECT_EQ(entry.path().filename(), "start-list.txt") << "nothing left beside it";
     EXPECT_TRUE(lines.empty());
 }
 
-// A line that is no resource path (a way up or out of the content, a
-// control character, an absurd length) is skipped with a line of its own;
-// the good lines round it still count.
-TEST_F(DesktopFilesTest, StartClipsThatAreNoResourcePathsAreSkippedAndSaid) {
-    const auto file = dir / "start-clips.txt";
-    Write(file, "# comment\nsnd/SE/SE_okay\n../../etc/passwd\n/etc/passwd\nsnd/a\tb\n" +
-                    std::string(300, 'x') + "\nsnd/../../x\n\nsnd/SE/SE_die\n");
-    EXPECT_EQ(ReadStartClips(file), (std::vector<std::string>{"snd/SE/SE_okay", "snd/SE/SE_die"}));
-    ASSERT_EQ(lines.size(), 5u);
-    for (const auto& line : lines) EXPECT_NE(line.find("is no resource path"), std::string::npos);
+// A line that is no kind and resource path (a way up or out of the content,
+// a control character, an absurd length, no kind, a kind that is no word)
+// is skipped with a line of its own; the good lines round it still count.
+TEST_F(DesktopFilesTest, StartListLinesThatAreNoResourcePathsAreSkippedAndSaid) {
+    const auto file = dir / "start-list.txt";
+    Write(file,
+          "# comment\nclip snd/SE/SE_okay\nclip ../../etc/passwd\npicture /etc/passwd\n"
+          "clip snd/a\tb\npicture " +
+              std::string(300, 'x') +
+              "\npicture GUI/../../x\nsnd/SE/SE_okay\nClip snd/SE/SE_okay\n"
+              "../x snd/SE/SE_okay\nclip \n\npicture GUI/e/title_root\nclip snd/SE/SE_die\n");
+    EXPECT_EQ(ReadStartList(file), (StartList{{"clip", {"snd/SE/SE_okay", "snd/SE/SE_die"}},
+                                              {"picture", {"GUI/e/title_root"}}}));
+    ASSERT_EQ(lines.size(), 9u);
+    for (const auto& line : lines)
+        EXPECT_NE(line.find("is no kind and resource path"), std::string::npos) << line;
     EXPECT_NE(lines[0].find("line 3"), std::string::npos) << lines[0];
 }
 
 // A folder where the list would go (nothing replaces it): said, and the
-// next start checks nothing ahead.
-TEST_F(DesktopFilesTest, StartClipsThatCannotBeWrittenAreSaid) {
-    const auto file = dir / "start-clips.txt";
+// next start reads nothing ahead.
+// The content changed since the list was kept: a picture it names is gone,
+// or was never a file of that kind. Each such line is skipped with a line
+// of its own; the others still resolve, in the list's order.
+TEST_F(DesktopFilesTest, StartFilesTheContentNoLongerHoldsAreSkippedAndSaid) {
+    const auto content = dir / "content";
+    std::filesystem::create_directories(content / "GUI");
+    std::filesystem::create_directories(content / "snd");
+    Write(content / "GUI" / "b.png", "b");
+    Write(content / "GUI" / "a.png", "a");
+    Write(content / "snd" / "c.ogg", "c");
+    mj::Resources resources(content);
+    resources.RegisterKind("picture", {".png"}, [](const auto&) { return nullptr; });
+    const StartList list{{"picture", {"GUI/b", "GUI/gone", "snd/c", "GUI/a"}}};
+    EXPECT_EQ(
+        StartFiles(list, "picture", resources),
+        (std::vector<std::filesystem::path>{content / "GUI" / "b.png", content / "GUI" / "a.png"}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("picture GUI/gone is not in the content any more"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("picture snd/c is not in the content any more"), std::string::npos)
+        << lines[1];
+    lines.clear();
+    EXPECT_TRUE(StartFiles(list, "clip", resources).empty()) << "no clips listed";
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(DesktopFilesTest, StartListThatCannotBeWrittenIsSaid) {
+    const auto file = dir / "start-list.txt";
     std::filesystem::create_directories(file / "in the way");
-    WriteStartClips(file, {"snd/SE/SE_die"});
+    WriteStartList(file, {{"clip", {"snd/SE/SE_die"}}});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("start clips: cannot write"), std::string::npos) << lines[0];
-    EXPECT_TRUE(ReadStartClips(file).empty());
+    EXPECT_NE(lines[0].find("start list: cannot write"), std::string::npos) << lines[0];
+    EXPECT_TRUE(ReadStartList(file).empty());
     EXPECT_TRUE(std::filesystem::exists(file / "in the way"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }

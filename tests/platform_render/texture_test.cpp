@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/texture_file.h"
 
 namespace mj {
 namespace {
@@ -76,6 +77,18 @@ class TextureFileTest : public ::testing::Test {
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return file;
+    }
+    // Sound chunks around compressed data that is not zlib at all: only the
+    // decoder can tell, so the picture loads and says so when first needed.
+    std::vector<uint8_t> NotInflating() const {
+        std::vector<uint8_t> bad = good;
+        const Chunk data = Chunks(good)[1];
+        uint8_t* body = &bad[data.at + 8];
+        std::memset(body, 0xFF, data.length);
+        const uint32_t crc = PngCrc(&bad[data.at + 4], data.length + 4);
+        for (int i = 0; i < 4; ++i)
+            bad[data.at + 8 + data.length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+        return bad;
     }
     bool Logged(const std::string& a, const std::string& b) const {
         for (auto& l : log)
@@ -153,16 +166,7 @@ TEST_F(TextureFileTest, AFolderIsNoPicture) {
 }
 
 TEST_F(TextureFileTest, PixelsThatDoNotInflateDrawAsMissingWithOneLine) {
-    // Sound chunks around compressed data that is not zlib at all: only the
-    // decoder can tell, so the picture loads and says so when first needed.
-    std::vector<uint8_t> bad = good;
-    const Chunk data = Chunks(good)[1];
-    uint8_t* body = &bad[data.at + 8];
-    std::memset(body, 0xFF, data.length);
-    const uint32_t crc = PngCrc(&bad[data.at + 4], data.length + 4);
-    for (int i = 0; i < 4; ++i)
-        bad[data.at + 8 + data.length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
-    const auto file = Write("bad_data.png", bad);
+    const auto file = Write("bad_data.png", NotInflating());
 
     auto picture = LoadPictureFile(file);
     ASSERT_TRUE(picture) << (log.empty() ? "no log line" : log.front());
@@ -173,6 +177,118 @@ TEST_F(TextureFileTest, PixelsThatDoNotInflateDrawAsMissingWithOneLine) {
     EXPECT_EQ(picture->Upload(), 0u);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_TRUE(Logged(file.string(), "cannot be decoded"));
+}
+
+// What a load and the first need of the pixels show of a file: whether it
+// loaded, what it holds, and the log lines of each moment.
+struct Seen {
+    bool loaded = false;
+    bool decodedAtLoad = false;
+    std::vector<uint8_t> pixels;
+    bool hasAlpha = false;
+    std::vector<TexelRect> opaque, visible;
+    std::vector<std::string> logAtLoad, logAtDraw;
+};
+
+// Decoding ahead changes when the work is done, not what comes of it: a
+// good picture or texture holds the same pixels, a missing or damaged file
+// is refused at load with the same line, and pixels that do not inflate
+// still load and say so at their first need, with the same line.
+TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
+    std::vector<uint8_t> flipped = good;
+    const Chunk data = Chunks(good)[1];
+    flipped[data.at + 8 + data.length / 2] ^= 0x04;
+    // 16 × 12, opaque but for a clear left column: an opaque area to find.
+    std::vector<uint8_t> panel;
+    {
+        std::vector<uint8_t> rgba(16 * 12 * 4, 255);
+        for (int y = 0; y < 12; ++y) rgba[size_t(y) * 16 * 4 + 3] = 0;
+        auto append = [](void* to, void* data, int size) {
+            auto* bytes = static_cast<uint8_t*>(data);
+            auto* out = static_cast<std::vector<uint8_t>*>(to);
+            out->insert(out->end(), bytes, bytes + size);
+        };
+        ASSERT_TRUE(stbi_write_png_to_func(append, &panel, 16, 12, 4, rgba.data(), 16 * 4));
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;  // none: no such file
+        bool picture;
+    } cases[] = {
+        {"good.png", good, true},
+        {"panel.png", panel, true},
+        {"good_texture.png", good, false},
+        {"missing.png", {}, true},
+        {"flipped.png", flipped, true},
+        {"not_inflating.png", NotInflating(), true},
+        {"not_inflating_texture.png", NotInflating(), false},
+        {"text.png", {'h', 'e', 'l', 'l', 'o'}, true},
+    };
+    auto see = [&](const Case& c, const std::filesystem::path& file) {
+        Seen seen;
+        log.clear();
+        std::shared_ptr<Texture> texture;
+        if (c.picture)
+            texture = LoadPictureFile(file);
+        else
+            texture = LoadTextureFile(file);
+        seen.logAtLoad = log;
+        log.clear();
+        if ((seen.loaded = texture != nullptr)) {
+            seen.decodedAtLoad = texture->IsDecoded();
+            seen.opaque = texture->OpaqueAreas();
+            seen.visible = texture->VisiblePieces();
+            seen.hasAlpha = texture->HasAlpha();
+            seen.pixels = texture->Pixels();
+            texture->Upload();  // no context: nothing to upload to
+        }
+        seen.logAtDraw = log;
+        return seen;
+    };
+    std::vector<std::filesystem::path> pictures, textures;
+    std::vector<Seen> atFirstNeed;
+    for (const auto& c : cases) {
+        const auto file = dir / c.name;
+        if (!c.bytes.empty()) Write(c.name, c.bytes);
+        atFirstNeed.push_back(see(c, file));
+        (c.picture ? pictures : textures).push_back(file);
+    }
+    log.clear();
+    DecodeTexturesAhead(pictures, textures);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Seen ahead = see(c, dir / c.name);
+        const Seen& first = atFirstNeed[i];
+        EXPECT_EQ(ahead.loaded, first.loaded) << c.name;
+        EXPECT_EQ(ahead.pixels, first.pixels) << c.name;
+        EXPECT_EQ(ahead.hasAlpha, first.hasAlpha) << c.name;
+        EXPECT_TRUE(ahead.opaque == first.opaque) << c.name;
+        EXPECT_TRUE(ahead.visible == first.visible) << c.name;
+        EXPECT_EQ(ahead.decodedAtLoad, !first.pixels.empty()) << c.name << ": decoded ahead";
+        EXPECT_EQ(ahead.logAtLoad, first.logAtLoad) << c.name;
+        EXPECT_EQ(ahead.logAtDraw, first.logAtDraw) << c.name;
+        EXPECT_TRUE(first.loaded || !first.logAtLoad.empty()) << c.name << " refused silently";
+        EXPECT_TRUE(!first.pixels.empty() || !first.logAtLoad.empty() || !first.logAtDraw.empty())
+            << c.name << " lost its pixels silently";
+    }
+    EXPECT_TRUE(atFirstNeed[0].logAtLoad.empty() && !atFirstNeed[0].decodedAtLoad);
+    ASSERT_EQ(atFirstNeed[1].opaque.size(), 1u);
+    EXPECT_TRUE((atFirstNeed[1].opaque[0] == TexelRect{1, 0, 15, 12}));
+    EXPECT_FALSE(atFirstNeed[1].visible.empty());
+    EXPECT_EQ(see(cases[0], dir / cases[0].name).decodedAtLoad, false)
+        << "a result is taken once; the next load reads the file again";
+    DropTexturesDecodedAhead();
+}
+
+// What was decoded ahead and not taken goes with the drop: a later load
+// reads the file as it is then.
+TEST_F(TextureFileTest, DecodedAheadAndDroppedIsReadAgainAtLoad) {
+    const auto file = Write("later.png", good);
+    DecodeTexturesAhead({file}, {});
+    DropTexturesDecodedAhead();
+    std::filesystem::remove(file);
+    EXPECT_FALSE(LoadPictureFile(file));
+    EXPECT_TRUE(Logged("picture: cannot load " + file.string(), ""));
 }
 
 }  // namespace

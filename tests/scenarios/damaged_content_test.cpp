@@ -83,10 +83,11 @@ TEST_F(DamagedContent, AMissingVoiceFolderIsNamed) {
         EXPECT_TRUE(HasLine(run.err, clip)) << clip << ": " << run.err;
 }
 
-// A windowed start checks the clips the last one loaded on a worker, ahead
-// of their load. A clip damaged since is still refused when the scene loads
-// it, with the same lines as without the list, and the game plays on.
-TEST_F(DamagedContent, AClipDamagedSinceTheLastStartIsStillRefusedAtItsLoad) {
+// A windowed start checks the clips and decodes the pictures the last one
+// loaded on a worker, ahead of their load. A clip or picture damaged since
+// is still refused when the scene loads it, with the same lines as without
+// the list, one gone since is named once more, and the game plays on.
+TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const fs::path cache = dir.path / "cache";
     // The runs keep their list in a cache folder of their own.
@@ -108,28 +109,40 @@ TEST_F(DamagedContent, AClipDamagedSinceTheLastStartIsStillRefusedAtItsLoad) {
                               "--content", content.string(), "--data-dir", data.string()});
     };
     GameRun first = windowed(dir.path / "first");
-    const fs::path list = cache / "mojitoss" / "start-clips.txt";
+    const fs::path list = cache / "mojitoss" / "start-list.txt";
     if (first.status != 0 && !fs::exists(list))
         GTEST_SKIP() << "no window can be opened here: " << first.err;
     EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_TRUE(HasLine(ReadFileText(list), "snd/SE/SE_okay")) << ReadFileText(list);
+    for (const char* line :
+         {"clip snd/SE/SE_okay", "picture GUI/e/title_logo", "picture GUI/common/dspScore"})
+        EXPECT_TRUE(HasLine(ReadFileText(list), line)) << line << ": " << ReadFileText(list);
 
-    std::string ogg = ReadFileText(content / "snd" / "SE" / "SE_okay.ogg");
-    ASSERT_GT(ogg.size(), 200u);
-    ogg[ogg.size() / 2] = char(ogg[ogg.size() / 2] ^ 0x10);
-    std::ofstream(content / "snd" / "SE" / "SE_okay.ogg", std::ios::binary | std::ios::trunc)
-        << ogg;
+    // A byte flipped halfway: the Ogg page's and the PNG chunk's checksums fail.
+    for (const char* file : {"snd/SE/SE_okay.ogg", "GUI/e/title_logo.png"}) {
+        std::string bytes = ReadFileText(content / file);
+        ASSERT_GT(bytes.size(), 200u) << file;
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+        std::ofstream(content / file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    fs::remove(content / "GUI" / "common" / "dspScore.png");
     GameRun second = windowed(dir.path / "second");
     fs::remove(list);
     GameRun third = windowed(dir.path / "third");
 
-    const std::string damaged = (content / "snd" / "SE" / "SE_okay.ogg").string();
+    const std::string clip = (content / "snd" / "SE" / "SE_okay.ogg").string();
+    const std::string picture = (content / "GUI" / "e" / "title_logo.png").string();
     for (const char* run : {"second", "third"}) {
         const std::string log = ReadFileText(dir.path / run / "mojitoss.log");
-        EXPECT_TRUE(HasLine(log, "audio: cannot load clip " + damaged + ": no whole Ogg page"))
+        EXPECT_TRUE(HasLine(log, "audio: cannot load clip " + clip + ": no whole Ogg page"))
             << run << ": " << log;
         EXPECT_TRUE(HasLine(log, "missing clip: snd/SE/SE_okay")) << run << ": " << log;
+        EXPECT_TRUE(HasLine(log, "picture: cannot load " + picture)) << run << ": " << log;
+        EXPECT_TRUE(HasLine(log, "missing picture: GUI/e/title_logo")) << run << ": " << log;
+        EXPECT_TRUE(HasLine(log, "missing content: picture GUI/common/dspScore"))
+            << run << ": " << log;
     }
+    EXPECT_TRUE(HasLine(ReadFileText(dir.path / "second" / "mojitoss.log"),
+                        "start list: picture GUI/common/dspScore is not in the content any more"));
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(third.status, 0) << third.err;
 }

@@ -7,14 +7,13 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "platform/audio/vorbis.h"
 #include "platform/audio/wav_decoder.h"
+#include "platform/core/files_ahead.h"
 #include "platform/core/log.h"
 #include "platform/core/run_aside.h"
 
@@ -204,11 +203,7 @@ struct AudioClip::FileCheck {
     bool complete = true;  // false for an Ogg file without its end page
 };
 
-struct AudioClip::Ahead {
-    Aside<std::map<std::filesystem::path, FileCheck>> running;
-    std::set<std::filesystem::path> pending;  // what `running` checks
-    std::map<std::filesystem::path, FileCheck> done;
-};
+struct AudioClip::Ahead : FilesAhead<FileCheck> {};
 
 AudioClip::Ahead& AudioClip::Checks() {
     static Ahead ahead;
@@ -273,37 +268,16 @@ AudioClip::FileCheck AudioClip::CheckFile(const std::filesystem::path& file) {
 }
 
 void AudioClip::CheckAhead(std::vector<std::filesystem::path> files) {
-#ifndef __EMSCRIPTEN__
-    Ahead& ahead = Checks();
-    if (ahead.running.Valid() || files.empty()) return;
-    ahead.pending.insert(files.begin(), files.end());
-    ahead.running = RunAside([files = std::move(files)] {
-        std::map<std::filesystem::path, FileCheck> checked;
-        for (const auto& file : files) checked.emplace(file, CheckFile(file));
-        return checked;
-    });
-#else
-    (void)files;  // the work would run on the main thread all the same
-#endif
+    Checks().Start(std::move(files), CheckFile);
 }
 
 void AudioClip::DropChecksAhead() {
-    Ahead& ahead = Checks();
-    if (ahead.running.Valid()) ahead.running.Get();
-    ahead.pending.clear();
-    ahead.done.clear();
+    Checks().Drop();
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
-    Ahead& ahead = Checks();
-    if (ahead.running.Valid() && ahead.pending.count(file)) ahead.done.merge(ahead.running.Get());
-    FileCheck check;
-    if (auto it = ahead.done.find(file); it != ahead.done.end()) {
-        check = std::move(it->second);
-        ahead.done.erase(it);
-    } else {
-        check = CheckFile(file);
-    }
+    std::optional<FileCheck> ahead = Checks().Take(file);
+    FileCheck check = ahead ? std::move(*ahead) : CheckFile(file);
     std::shared_ptr<AudioClip> clip;
     try {
         if (check.pcm) {

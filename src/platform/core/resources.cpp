@@ -68,10 +68,11 @@ std::shared_ptr<Asset> Resources::LoadKind(std::string_view kind, std::string_vi
     return asset;
 }
 
-std::vector<std::string> Resources::LoadedPaths(std::string_view kind) const {
+std::vector<std::string> Resources::LoadedPaths(
+    std::string_view kind, const std::function<bool(const Asset&)>& keep) const {
     std::vector<std::string> paths;
     for (const auto& [key, asset] : cache_)
-        if (key.first == kind) paths.push_back(key.second);
+        if (key.first == kind && (!keep || (asset && keep(*asset)))) paths.push_back(key.second);
     return paths;
 }
 

@@ -60,8 +60,10 @@ class Resources {
     void ReleaseUnreferenced();
 
     size_t CachedCount() const { return cache_.size(); }
-    // The resource paths of the cached assets of a kind, in path order.
-    std::vector<std::string> LoadedPaths(std::string_view kind) const;
+    // The resource paths of the cached assets of a kind, in path order; with
+    // `keep`, only those of the assets it keeps.
+    std::vector<std::string> LoadedPaths(
+        std::string_view kind, const std::function<bool(const Asset&)>& keep = nullptr) const;
 
     void SetRequestListener(ResourceRequestListener listener) { listener_ = std::move(listener); }
 

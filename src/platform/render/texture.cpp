@@ -6,37 +6,31 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/texture_file.h"
 
 namespace mj {
 namespace {
 
-bool AnyTranslucent(const std::vector<uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        if (rgba[i] != 255) return true;
-    return false;
-}
-
-// PNG files stay compressed until drawn; anything else stb reads is decoded now.
+// PNG files stay compressed until drawn unless decoded ahead; anything else
+// stb reads is decoded now.
 template <class T, class... Extra>
 std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file, Extra... extra) {
-    std::string error;
+    std::optional<TextureFile> ahead = TakeTextureDecodedAhead(file);
+    TextureFile read = ahead ? std::move(*ahead) : ReadTextureFile(file, false, false);
     std::shared_ptr<T> texture;
-    // Whatever the decoders throw (a size no memory holds) makes the picture missing.
     try {
-        if (auto bytes = ReadFileBytes(file, &error); !bytes) {
-            // error says why
-        } else if (LooksLikePng(*bytes)) {
-            if (auto size = CheckPng(*bytes, &error))
-                texture = std::make_shared<T>(std::move(*bytes), size->width, size->height,
-                                              extra..., file.string());
-        } else if (auto image = ReadImageMemory(bytes->data(), bytes->size(), &error)) {
-            texture = std::make_shared<T>(std::move(*image), extra...);
-        }
+        if (read.decoded)
+            texture = std::make_shared<T>(std::move(*read.decoded), extra..., file.string());
+        else if (!read.png.empty())
+            texture = std::make_shared<T>(std::move(read.png), read.size.width, read.size.height,
+                                          extra..., file.string());
+        else if (read.image)
+            texture = std::make_shared<T>(std::move(*read.image), extra...);
     } catch (const std::exception& e) {
         texture = nullptr;
-        error = e.what();
+        read.error = e.what();
     }
-    if (!texture) Log(std::string(kind) + ": cannot load " + file.string() + ": " + error);
+    if (!texture) Log(std::string(kind) + ": cannot load " + file.string() + ": " + read.error);
     return texture;
 }
 
@@ -102,20 +96,31 @@ void Texture::FindVisible() const {
         visible_ = {{0, 0, width_, height_}};
 }
 
+Texture::Texture(DecodedPng decoded, Wrap wrap, std::string file)
+    : width_(decoded.image.width),
+      height_(decoded.image.height),
+      wrap_(wrap),
+      file_(std::move(file)),
+      pixels_(std::move(decoded.image.pixels)),
+      hasAlpha_(decoded.hasAlpha),
+      opaque_(decoded.opaque.value_or(std::vector<TexelRect>{})),
+      opaqueKnown_(decoded.opaque.has_value()) {
+    FindVisible();
+}
+
 void Texture::Decode() const {
     std::string error;
-    auto image = ReadImageMemory(png_.data(), png_.size(), &error);
+    std::optional<DecodedPng> decoded = DecodePng(png_, width_, height_, false, &error);
     png_.clear();
     png_.shrink_to_fit();
-    if (image && (image->width != width_ || image->height != height_)) error = "its size changed";
-    if (!error.empty()) {
+    if (!decoded) {
         Log("texture: " + file_ + " cannot be decoded: " + error + "; it draws as missing");
         // The line above is the one this texture gets.
         warnedLost_ = true;
         return;
     }
-    pixels_ = std::move(image->pixels);
-    hasAlpha_ = AnyTranslucent(pixels_);
+    pixels_ = std::move(decoded->image.pixels);
+    hasAlpha_ = decoded->hasAlpha;
     FindVisible();
 }
 
@@ -125,17 +130,10 @@ const std::vector<TexelRect>& Texture::VisiblePieces() const {
 }
 
 const std::vector<TexelRect>& Texture::OpaqueAreas() const {
-    // Enough for the panels and buttons of one picture; smaller opaque
-    // bits hide too little to pay for the look.
-    constexpr int MOST = 8;
-    if (!opaqueKnown_) {
-        const std::vector<uint8_t>& pixels = Pixels();
-        if (!pixels.empty()) {
-            const long least = std::max(64L, long(width_) * height_ / 200);
-            opaque_ = hasAlpha_ ? OpaqueRects(width_, height_, pixels, MOST, least)
-                                : std::vector<TexelRect>{{0, 0, width_, height_}};
-            opaqueKnown_ = true;
-        }
+    if (!png_.empty()) Decode();
+    if (!opaqueKnown_ && !pixels_.empty()) {
+        opaque_ = OpaqueRectsOf(width_, height_, pixels_, hasAlpha_);
+        opaqueKnown_ = true;
     }
     return opaque_;
 }

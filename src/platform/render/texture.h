@@ -25,6 +25,7 @@
 #include "platform/core/asset.h"
 #include "platform/render/image_file.h"
 #include "platform/render/opaque_area.h"
+#include "platform/render/texture_file.h"
 #include "platform/render/visible_area.h"
 
 namespace mj {
@@ -38,6 +39,8 @@ class Texture : public Asset {
     Texture(ImageRgba image, Wrap wrap);
     // A checked PNG file, decoded on first need; `file` names it in the log.
     Texture(std::vector<uint8_t> png, int width, int height, Wrap wrap, std::string file);
+    // A PNG file decoded ahead (texture_file.h).
+    Texture(DecodedPng decoded, Wrap wrap, std::string file);
     ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -100,6 +103,8 @@ class Picture : public Texture {
     explicit Picture(ImageRgba image) : Texture(std::move(image), Wrap::ClampToEdge) {}
     Picture(std::vector<uint8_t> png, int width, int height, std::string file)
         : Texture(std::move(png), width, height, Wrap::ClampToEdge, std::move(file)) {}
+    Picture(DecodedPng decoded, std::string file)
+        : Texture(std::move(decoded), Wrap::ClampToEdge, std::move(file)) {}
 };
 
 // None and a log line when the file is missing or cannot be decoded.

@@ -1,0 +1,92 @@
+#include "platform/render/texture_file.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "platform/core/files_ahead.h"
+
+namespace mj {
+namespace {
+
+FilesAhead<TextureFile>& Ahead() {
+    static FilesAhead<TextureFile> ahead;
+    return ahead;
+}
+
+}  // namespace
+
+bool AnyTranslucent(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return true;
+    return false;
+}
+
+std::vector<TexelRect> OpaqueRectsOf(int width, int height, const std::vector<uint8_t>& rgba,
+                                     bool hasAlpha) {
+    // Enough for the panels and buttons of one picture; smaller opaque
+    // bits hide too little to pay for the look.
+    constexpr int MOST = 8;
+    if (!hasAlpha) return {{0, 0, width, height}};
+    const long least = std::max(64L, long(width) * height / 200);
+    return OpaqueRects(width, height, rgba, MOST, least);
+}
+
+std::optional<DecodedPng> DecodePng(const std::vector<uint8_t>& png, int width, int height,
+                                    bool findOpaque, std::string* error) {
+    auto image = ReadImageMemory(png.data(), png.size(), error);
+    if (!image) return std::nullopt;
+    if (image->width != width || image->height != height) {
+        *error = "its size changed";
+        return std::nullopt;
+    }
+    DecodedPng out;
+    out.hasAlpha = AnyTranslucent(image->pixels);
+    if (findOpaque) out.opaque = OpaqueRectsOf(width, height, image->pixels, out.hasAlpha);
+    out.image = std::move(*image);
+    return out;
+}
+
+TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool findOpaque) {
+    TextureFile out;
+    // Whatever the decoders throw (a size no memory holds) makes the picture missing.
+    try {
+        if (auto bytes = ReadFileBytes(file, &out.error); !bytes) {
+            // error says why
+        } else if (LooksLikePng(*bytes)) {
+            if (auto size = CheckPng(*bytes, &out.error)) {
+                out.size = *size;
+                std::string late;  // said by the first draw, which decodes again
+                if (decode)
+                    out.decoded = DecodePng(*bytes, size->width, size->height, findOpaque, &late);
+                if (!out.decoded) out.png = std::move(*bytes);
+            }
+        } else {
+            out.image = ReadImageMemory(bytes->data(), bytes->size(), &out.error);
+        }
+    } catch (const std::exception& e) {
+        out = TextureFile{};
+        out.error = e.what();
+    }
+    return out;
+}
+
+void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
+                         std::vector<std::filesystem::path> textures) {
+    std::set<std::filesystem::path> withOpaque(pictures.begin(), pictures.end());
+    std::vector<std::filesystem::path> files = std::move(pictures);
+    files.insert(files.end(), textures.begin(), textures.end());
+    Ahead().Start(std::move(files), [withOpaque = std::move(withOpaque)](const auto& file) {
+        return ReadTextureFile(file, true, withOpaque.count(file) > 0);
+    });
+}
+
+void DropTexturesDecodedAhead() {
+    Ahead().Drop();
+}
+
+std::optional<TextureFile> TakeTextureDecodedAhead(const std::filesystem::path& file) {
+    return Ahead().Take(file);
+}
+
+}  // namespace mj

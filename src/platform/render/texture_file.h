@@ -1,0 +1,59 @@
+#pragma once
+// Reading a texture's file, apart from the Texture it makes: what the load
+// does on the main thread, and what a start does ahead on a worker for the
+// pictures it knows its title will draw (DecodeTexturesAhead), so that
+// their first draw finds them decoded. Nothing here logs: the load that
+// takes a result says what it found, at the moment it always has.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/image_file.h"
+#include "platform/render/opaque_area.h"
+
+namespace mj {
+
+struct DecodedPng {
+    ImageRgba image;
+    bool hasAlpha = false;
+    std::optional<std::vector<TexelRect>> opaque;  // when it was asked for
+};
+
+struct TextureFile {
+    std::string error;  // why the file makes no texture; empty when it does
+    // A checked PNG left compressed: not decoded yet, or its pixels did not
+    // decode ahead (the first draw tries again and says why).
+    std::vector<uint8_t> png;
+    PngSize size;
+    std::optional<DecodedPng> decoded;  // a PNG decoded ahead
+    std::optional<ImageRgba> image;     // a file of another kind, decoded at once
+};
+
+// `decode` decodes a PNG too; `findOpaque` also finds its opaque area.
+TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool findOpaque);
+
+// None (and *error) when the pixels do not decode or their size is not the
+// one the file's header gave.
+std::optional<DecodedPng> DecodePng(const std::vector<uint8_t>& png, int width, int height,
+                                    bool findOpaque, std::string* error);
+
+// A few rectangles of fully opaque texels of RGBA pixels, the largest first
+// (OpaqueRects in opaque_area.h), as Texture::OpaqueAreas gives them.
+std::vector<TexelRect> OpaqueRectsOf(int width, int height, const std::vector<uint8_t>& rgba,
+                                     bool hasAlpha);
+
+// Whether some pixel is not fully opaque.
+bool AnyTranslucent(const std::vector<uint8_t>& rgba);
+
+// Reads, checks and decodes these files on a worker (pictures with their
+// opaque area); a later load of one of them takes the result. Results not
+// taken are let go at DropTexturesDecodedAhead.
+void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
+                         std::vector<std::filesystem::path> textures);
+void DropTexturesDecodedAhead();
+// The result decoded ahead for the file, if any (taken once).
+std::optional<TextureFile> TakeTextureDecodedAhead(const std::filesystem::path& file);
+
+}  // namespace mj
