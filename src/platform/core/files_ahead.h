@@ -3,13 +3,17 @@
 // that knows which files a start will load hands their list here while
 // something slower (the window's creation) holds the main thread, and its
 // later load of one of them takes the finished result instead of doing the
-// work then. The work must touch nothing shared and log nothing: whatever
-// it found is said by the load that takes it, at the moment it would have
-// been said anyway. One batch at a time; results not taken are kept until
+// work then, waiting for that file's result only. The work must touch
+// nothing shared and log nothing: whatever it found is said by the load
+// that takes it, at the moment it would have been said anyway. One batch
+// at a time, worked in the order given; results not taken are kept until
 // Drop. Main thread only, apart from the work itself. In the browser the
 // work would run on the main thread all the same, so nothing starts there.
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -27,11 +31,19 @@ class FilesAhead {
     void Start(std::vector<std::filesystem::path> files, Work work) {
 #ifndef __EMSCRIPTEN__
         if (running_.Valid() || files.empty()) return;
-        pending_.insert(files.begin(), files.end());
-        running_ = RunAside([files = std::move(files), work = std::move(work)] {
-            std::map<std::filesystem::path, Result> results;
-            for (const auto& file : files) results.emplace(file, work(file));
-            return results;
+        {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->pending.insert(files.begin(), files.end());
+        }
+        running_ = RunAside([shared = shared_, files = std::move(files), work = std::move(work)] {
+            for (const auto& file : files) {
+                Result result = work(file);
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->done.emplace(file, std::move(result));
+                shared->pending.erase(file);
+                shared->changed.notify_all();
+            }
+            return true;
         });
 #else
         (void)files;
@@ -39,31 +51,35 @@ class FilesAhead {
 #endif
     }
 
-    // The file's result, waiting for the batch if it is in it; none when
+    // The file's result, waiting for it if it is still to come; none when
     // the file was not given, or its result was taken already.
     std::optional<Result> Take(const std::filesystem::path& file) {
-        if (running_.Valid() && pending_.count(file)) {
-            done_.merge(running_.Get());
-            pending_.clear();
-        }
-        auto it = done_.find(file);
-        if (it == done_.end()) return std::nullopt;
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        shared_->changed.wait(lock, [&] { return shared_->pending.count(file) == 0; });
+        auto it = shared_->done.find(file);
+        if (it == shared_->done.end()) return std::nullopt;
         std::optional<Result> result(std::move(it->second));
-        done_.erase(it);
+        shared_->done.erase(it);
         return result;
     }
 
     // Lets go of every result not taken (waiting for a batch still running).
     void Drop() {
         if (running_.Valid()) running_.Get();
-        pending_.clear();
-        done_.clear();
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->pending.clear();
+        shared_->done.clear();
     }
 
   private:
-    Aside<std::map<std::filesystem::path, Result>> running_;
-    std::set<std::filesystem::path> pending_;  // what running_ works on
-    std::map<std::filesystem::path, Result> done_;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<std::filesystem::path> pending;  // given and not done yet
+        std::map<std::filesystem::path, Result> done;
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    Aside<bool> running_;
 };
 
 }  // namespace mj
