@@ -190,10 +190,11 @@ struct Seen {
     std::vector<std::string> logAtLoad, logAtDraw;
 };
 
-// Decoding ahead changes when the work is done, not what comes of it: a
-// good picture or texture holds the same pixels, a missing or damaged file
-// is refused at load with the same line, and pixels that do not inflate
-// still load and say so at their first need, with the same line.
+// Decoding ahead, or only reading and checking ahead, changes when the
+// work is done, not what comes of it: a good picture or texture holds the
+// same pixels and areas, a missing or damaged file is refused at load with
+// the same line, and pixels that do not inflate still load and say so at
+// their first need, with the same line.
 TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
     std::vector<uint8_t> flipped = good;
     const Chunk data = Chunks(good)[1];
@@ -210,6 +211,19 @@ TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
         };
         ASSERT_TRUE(stbi_write_png_to_func(append, &panel, 16, 12, 4, rgba.data(), 16 * 4));
     }
+    // 64 × 8: two opaque ends with a wide clear gap between, drawn as two pieces.
+    std::vector<uint8_t> ends;
+    {
+        std::vector<uint8_t> rgba(64 * 8 * 4, 255);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 8; x < 56; ++x) rgba[(size_t(y) * 64 + x) * 4 + 3] = 0;
+        auto append = [](void* to, void* data, int size) {
+            auto* bytes = static_cast<uint8_t*>(data);
+            auto* out = static_cast<std::vector<uint8_t>*>(to);
+            out->insert(out->end(), bytes, bytes + size);
+        };
+        ASSERT_TRUE(stbi_write_png_to_func(append, &ends, 64, 8, 4, rgba.data(), 64 * 4));
+    }
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;  // none: no such file
@@ -217,6 +231,8 @@ TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
     } cases[] = {
         {"good.png", good, true},
         {"panel.png", panel, true},
+        {"ends.png", ends, true},
+        {"ends_texture.png", ends, false},
         {"good_texture.png", good, false},
         {"missing.png", {}, true},
         {"flipped.png", flipped, true},
@@ -245,37 +261,50 @@ TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
         seen.logAtDraw = log;
         return seen;
     };
-    std::vector<std::filesystem::path> pictures, textures;
+    std::vector<std::filesystem::path> pictures, textures, files;
     std::vector<Seen> atFirstNeed;
     for (const auto& c : cases) {
         const auto file = dir / c.name;
         if (!c.bytes.empty()) Write(c.name, c.bytes);
         atFirstNeed.push_back(see(c, file));
         (c.picture ? pictures : textures).push_back(file);
+        files.push_back(file);
     }
-    log.clear();
-    DecodeTexturesAhead(pictures, textures);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        const Seen ahead = see(c, dir / c.name);
-        const Seen& first = atFirstNeed[i];
-        EXPECT_EQ(ahead.loaded, first.loaded) << c.name;
-        EXPECT_EQ(ahead.pixels, first.pixels) << c.name;
-        EXPECT_EQ(ahead.hasAlpha, first.hasAlpha) << c.name;
-        EXPECT_TRUE(ahead.opaque == first.opaque) << c.name;
-        EXPECT_TRUE(ahead.visible == first.visible) << c.name;
-        EXPECT_EQ(ahead.decodedAtLoad, !first.pixels.empty()) << c.name << ": decoded ahead";
-        EXPECT_EQ(ahead.logAtLoad, first.logAtLoad) << c.name;
-        EXPECT_EQ(ahead.logAtDraw, first.logAtDraw) << c.name;
-        EXPECT_TRUE(first.loaded || !first.logAtLoad.empty()) << c.name << " refused silently";
-        EXPECT_TRUE(!first.pixels.empty() || !first.logAtLoad.empty() || !first.logAtDraw.empty())
-            << c.name << " lost its pixels silently";
+    for (const bool decode : {true, false}) {
+        log.clear();
+        if (decode)
+            DecodeTexturesAhead(pictures, textures);
+        else
+            DecodeTexturesAhead({}, {}, files);
+        const char* how = decode ? ": decoded ahead" : ": checked ahead";
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            const Seen ahead = see(c, dir / c.name);
+            const Seen& first = atFirstNeed[i];
+            EXPECT_EQ(ahead.loaded, first.loaded) << c.name << how;
+            EXPECT_EQ(ahead.pixels, first.pixels) << c.name << how;
+            EXPECT_EQ(ahead.hasAlpha, first.hasAlpha) << c.name << how;
+            EXPECT_TRUE(ahead.opaque == first.opaque) << c.name << how;
+            EXPECT_TRUE(ahead.visible == first.visible) << c.name << how;
+            EXPECT_EQ(ahead.decodedAtLoad, decode && !first.pixels.empty()) << c.name << how;
+            EXPECT_EQ(ahead.logAtLoad, first.logAtLoad) << c.name << how;
+            EXPECT_EQ(ahead.logAtDraw, first.logAtDraw) << c.name << how;
+            EXPECT_TRUE(first.loaded || !first.logAtLoad.empty()) << c.name << " refused silently";
+            EXPECT_TRUE(!first.pixels.empty() || !first.logAtLoad.empty() ||
+                        !first.logAtDraw.empty())
+                << c.name << " lost its pixels silently";
+        }
+        DropTexturesDecodedAhead();
     }
     EXPECT_TRUE(atFirstNeed[0].logAtLoad.empty() && !atFirstNeed[0].decodedAtLoad);
     ASSERT_EQ(atFirstNeed[1].opaque.size(), 1u);
     EXPECT_TRUE((atFirstNeed[1].opaque[0] == TexelRect{1, 0, 15, 12}));
     EXPECT_FALSE(atFirstNeed[1].visible.empty());
-    EXPECT_EQ(see(cases[0], dir / cases[0].name).decodedAtLoad, false)
+    EXPECT_EQ(atFirstNeed[2].visible.size(), 2u) << "the clear gap is left out";
+    EXPECT_EQ(atFirstNeed[3].visible.size(), 1u) << "a repeating texture shows whole";
+    DecodeTexturesAhead(pictures, textures);
+    EXPECT_TRUE(see(cases[0], dir / cases[0].name).decodedAtLoad);
+    EXPECT_FALSE(see(cases[0], dir / cases[0].name).decodedAtLoad)
         << "a result is taken once; the next load reads the file again";
     DropTexturesDecodedAhead();
 }

@@ -90,8 +90,8 @@ Texture::Texture(std::vector<uint8_t> png, int width, int height, Wrap wrap, std
 
 void Texture::FindVisible() const {
     // A repeating texture's edge texels show beside the opposite edge.
-    if (wrap_ == Wrap::ClampToEdge && hasAlpha_)
-        visible_ = mj::VisiblePieces(width_, height_, pixels_);
+    if (wrap_ == Wrap::ClampToEdge)
+        visible_ = VisiblePiecesOf(width_, height_, pixels_, hasAlpha_);
     else
         visible_ = {{0, 0, width_, height_}};
 }
@@ -105,7 +105,11 @@ Texture::Texture(DecodedPng decoded, Wrap wrap, std::string file)
       hasAlpha_(decoded.hasAlpha),
       opaque_(decoded.opaque.value_or(std::vector<TexelRect>{})),
       opaqueKnown_(decoded.opaque.has_value()) {
-    FindVisible();
+    // Found beside the decode when it was done ahead for a picture.
+    if (decoded.visible && wrap_ == Wrap::ClampToEdge)
+        visible_ = std::move(*decoded.visible);
+    else
+        FindVisible();
 }
 
 void Texture::Decode() const {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/files_ahead.h"
+#include "platform/render/visible_area.h"
 
 namespace mj {
 namespace {
@@ -32,8 +33,14 @@ std::vector<TexelRect> OpaqueRectsOf(int width, int height, const std::vector<ui
     return OpaqueRects(width, height, rgba, MOST, least);
 }
 
+std::vector<TexelRect> VisiblePiecesOf(int width, int height, const std::vector<uint8_t>& rgba,
+                                       bool hasAlpha) {
+    if (!hasAlpha) return {{0, 0, width, height}};
+    return VisiblePieces(width, height, rgba);
+}
+
 std::optional<DecodedPng> DecodePng(const std::vector<uint8_t>& png, int width, int height,
-                                    bool findOpaque, std::string* error) {
+                                    bool pictureAreas, std::string* error) {
     auto image = ReadImageMemory(png.data(), png.size(), error);
     if (!image) return std::nullopt;
     if (image->width != width || image->height != height) {
@@ -42,12 +49,15 @@ std::optional<DecodedPng> DecodePng(const std::vector<uint8_t>& png, int width, 
     }
     DecodedPng out;
     out.hasAlpha = AnyTranslucent(image->pixels);
-    if (findOpaque) out.opaque = OpaqueRectsOf(width, height, image->pixels, out.hasAlpha);
+    if (pictureAreas) {
+        out.opaque = OpaqueRectsOf(width, height, image->pixels, out.hasAlpha);
+        out.visible = VisiblePiecesOf(width, height, image->pixels, out.hasAlpha);
+    }
     out.image = std::move(*image);
     return out;
 }
 
-TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool findOpaque) {
+TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool pictureAreas) {
     TextureFile out;
     // Whatever the decoders throw (a size no memory holds) makes the picture missing.
     try {
@@ -58,7 +68,7 @@ TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool
                 out.size = *size;
                 std::string late;  // said by the first draw, which decodes again
                 if (decode)
-                    out.decoded = DecodePng(*bytes, size->width, size->height, findOpaque, &late);
+                    out.decoded = DecodePng(*bytes, size->width, size->height, pictureAreas, &late);
                 if (!out.decoded) out.png = std::move(*bytes);
             }
         } else {
@@ -72,13 +82,18 @@ TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool
 }
 
 void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
-                         std::vector<std::filesystem::path> textures) {
-    std::set<std::filesystem::path> withOpaque(pictures.begin(), pictures.end());
+                         std::vector<std::filesystem::path> textures,
+                         std::vector<std::filesystem::path> undecoded) {
+    std::set<std::filesystem::path> withAreas(pictures.begin(), pictures.end());
+    const std::set<std::filesystem::path> onlyChecked(undecoded.begin(), undecoded.end());
+    // Decoded first: the first frames draw those, while the others are only loaded.
     std::vector<std::filesystem::path> files = std::move(pictures);
     files.insert(files.end(), textures.begin(), textures.end());
-    Ahead().Start(std::move(files), [withOpaque = std::move(withOpaque)](const auto& file) {
-        return ReadTextureFile(file, true, withOpaque.count(file) > 0);
-    });
+    files.insert(files.end(), undecoded.begin(), undecoded.end());
+    Ahead().Start(
+        std::move(files), [withAreas = std::move(withAreas), onlyChecked](const auto& file) {
+            return ReadTextureFile(file, onlyChecked.count(file) == 0, withAreas.count(file) > 0);
+        });
 }
 
 void DropTexturesDecodedAhead() {

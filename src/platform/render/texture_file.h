@@ -18,7 +18,9 @@ namespace mj {
 struct DecodedPng {
     ImageRgba image;
     bool hasAlpha = false;
-    std::optional<std::vector<TexelRect>> opaque;  // when it was asked for
+    // A picture's areas, when they were asked for (see DecodePng).
+    std::optional<std::vector<TexelRect>> opaque;
+    std::optional<std::vector<TexelRect>> visible;
 };
 
 struct TextureFile {
@@ -31,27 +33,38 @@ struct TextureFile {
     std::optional<ImageRgba> image;     // a file of another kind, decoded at once
 };
 
-// `decode` decodes a PNG too; `findOpaque` also finds its opaque area.
-TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool findOpaque);
+// `decode` decodes a PNG too; `pictureAreas` also finds the areas a
+// picture is drawn by (see DecodePng).
+TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool pictureAreas);
 
 // None (and *error) when the pixels do not decode or their size is not the
-// one the file's header gave.
+// one the file's header gave. `pictureAreas`: also the opaque area and the
+// visible pieces of a picture (one that clamps to its edge), the scans its
+// first draw would otherwise make.
 std::optional<DecodedPng> DecodePng(const std::vector<uint8_t>& png, int width, int height,
-                                    bool findOpaque, std::string* error);
+                                    bool pictureAreas, std::string* error);
 
 // A few rectangles of fully opaque texels of RGBA pixels, the largest first
 // (OpaqueRects in opaque_area.h), as Texture::OpaqueAreas gives them.
 std::vector<TexelRect> OpaqueRectsOf(int width, int height, const std::vector<uint8_t>& rgba,
                                      bool hasAlpha);
 
+// The pieces of a picture that clamps to its edge that can show
+// (VisiblePieces in visible_area.h), as Texture::VisiblePieces gives them.
+std::vector<TexelRect> VisiblePiecesOf(int width, int height, const std::vector<uint8_t>& rgba,
+                                       bool hasAlpha);
+
 // Whether some pixel is not fully opaque.
 bool AnyTranslucent(const std::vector<uint8_t>& rgba);
 
 // Reads, checks and decodes these files on a worker (pictures with their
-// opaque area); a later load of one of them takes the result. Results not
-// taken are let go at DropTexturesDecodedAhead.
+// areas), then reads and checks `undecoded` without decoding them (files
+// that are loaded early but drawn later, left compressed as a load leaves
+// them); a later load of one of them takes the result. Results not taken
+// are let go at DropTexturesDecodedAhead.
 void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
-                         std::vector<std::filesystem::path> textures);
+                         std::vector<std::filesystem::path> textures,
+                         std::vector<std::filesystem::path> undecoded = {});
 void DropTexturesDecodedAhead();
 // The result decoded ahead for the file, if any (taken once).
 std::optional<TextureFile> TakeTextureDecodedAhead(const std::filesystem::path& file);
