@@ -24,7 +24,10 @@ counts, divided by the frames between them: start-up, loading and the
 count-down cancel out, and what remains is frames of play.
 
 Without a display it uses SDL's offscreen driver (Mesa's software
-rasteriser); LP_NUM_THREADS is left alone unless a figure sets it.
+rasteriser); LP_NUM_THREADS is left alone unless a figure sets it. Each
+game gets a cache folder of its own (XDG_CACHE_HOME: its start list and
+linked programs), warmed by one uncounted start; the driver's shader cache
+stays the shared one.
 """
 import argparse
 import os
@@ -188,6 +191,18 @@ class Program:
     def __init__(self, label, kind, path):
         self.label, self.kind, self.path = label, kind, path
         self.marks = []  # one dict of start-up marks per run of the exit figure
+        # A game keeps what its start reads ahead (the start list, its linked
+        # programs) in its cache folder: each game gets one of its own, or the
+        # games of a before/after run would start from each other's lists.
+        self.cache = tempfile.mkdtemp(prefix="mojitoss-bench-cache-") if kind == "game" else None
+
+    def env(self, env):
+        return env if self.cache is None else dict(env, XDG_CACHE_HOME=self.cache)
+
+    def warm(self, runner, env):
+        """One uncounted start, so the rounds find the game's cache as a player's second start does."""
+        if self.cache is not None:
+            runner.once(self.path + ["--window", "1080x1920", "--frames", "2"], self.env(env), None)
 
 
 def main():
@@ -224,6 +239,11 @@ def main():
     base_env = dict(os.environ)
     if not base_env.get("DISPLAY") and not base_env.get("WAYLAND_DISPLAY"):
         base_env.setdefault("SDL_VIDEODRIVER", "offscreen")
+    # The driver's own cache stays where it was, shared and warm.
+    base_env.setdefault("MESA_SHADER_CACHE_DIR", os.path.join(
+        base_env.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "mesa_shader_cache"))
+    for p in programs:
+        p.warm(runner, base_env)
     results = {(f.key, p.label): [] for f in figures for p in programs}
     load_before = os.getloadavg()
     for r in range(opts.rounds):
@@ -231,7 +251,7 @@ def main():
             chosen = [p for p in programs if p.kind in f.kinds]
             turn = r % len(chosen)
             for p in chosen[turn:] + chosen[:turn]:
-                env = dict(base_env, **f.env)
+                env = p.env(dict(base_env, **f.env))
                 value = f.measure(runner, p, env)
                 results[(f.key, p.label)].append(value)
                 print(f"round {r + 1} {f.key} {p.label}: {value:.2f} {f.unit}", file=sys.stderr,
@@ -251,6 +271,9 @@ def main():
                          if v else "—")
         print(f"| {f.title} | " + " | ".join(cells) + " |")
     print_moments(programs, results)
+    for p in programs:
+        if p.cache is not None:
+            shutil.rmtree(p.cache, ignore_errors=True)
 
 
 def print_moments(programs, results):
