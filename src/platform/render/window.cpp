@@ -145,6 +145,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
 
 Window::~Window() {
     if (context_) {
+        if (frameInFlight_) glDeleteSync(static_cast<GLsync>(frameInFlight_));
         NoteGlContextGone();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
@@ -161,10 +162,29 @@ glm::ivec2 Window::DrawableSize() const {
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
     // Swapping an offscreen (pbuffer) surface presents nothing, so the driver
-    // is never made to finish the frame: its queued work piles up, about a
+    // is never made to finish a frame: its queued work piles up, about a
     // megabyte a frame on the software rasteriser (a flush alone still grows).
+    // Each swap waits for the frame before it, as a display's swap would, and
+    // leaves this one drawing while the next is made: the load scene's frame
+    // is drawn while the play scene is built.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") == 0) glFinish();
+    if (!driver || std::strcmp(driver, "offscreen") != 0) return;
+    if (frameInFlight_) {
+        const auto sync = static_cast<GLsync>(frameInFlight_);
+        constexpr GLuint64 SECOND = 1000000000;
+        GLenum waited;
+        do waited = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, SECOND);
+        while (waited == GL_TIMEOUT_EXPIRED);
+        glDeleteSync(sync);
+        frameInFlight_ = nullptr;
+        // A driver that cannot wait for a fence is waited for whole.
+        if (waited == GL_WAIT_FAILED) {
+            glFinish();
+            return;
+        }
+    }
+    frameInFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 }  // namespace mj

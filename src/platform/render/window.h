@@ -69,6 +69,8 @@ class Window {
     bool keepsBackBuffer_ = false;
     std::string backBufferNote_;
     std::string glVersion_;
+    // An offscreen surface's last swapped frame, still being drawn (a GLsync).
+    void* frameInFlight_ = nullptr;
 };
 
 }  // namespace mj
