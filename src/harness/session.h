@@ -129,6 +129,8 @@ class Session {
     bool PausedInBackground();
     void WaitWhileHidden();
     void KeepWindowPlacement();
+    // The run's last log line: how many of its frames were drawn.
+    void SayFramesDrawn();
     std::filesystem::path WindowPlacementFile() const;
 
     RunOptions options_;

@@ -333,11 +333,15 @@ void Session::KeepWindowPlacement() {
     SaveWindowPlacement(WindowPlacementFile(), p);
 }
 
-void Session::CloseWindow() {
-    KeepWindowPlacement();
+void Session::SayFramesDrawn() {
     if (renderer_)
         mj::Log("window: " + std::to_string(renderer_->FramesDrawn()) + " of " +
                 std::to_string(renderer_->FramesEnded()) + " frames drawn");
+}
+
+void Session::CloseWindow() {
+    KeepWindowPlacement();
+    SayFramesDrawn();
     if (loop_) {
         engine_->Stages().render = nullptr;
         engine_->Stages().present = nullptr;
@@ -357,6 +361,7 @@ int Session::RunWindowed() {
     }
     if (leaveWhenDone_) {
         KeepWindowPlacement();
+        SayFramesDrawn();
         LeaveNow(Finish());
     }
     CloseWindow();

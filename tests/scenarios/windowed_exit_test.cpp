@@ -98,6 +98,26 @@ TEST(WindowedExit, WhatTheLastFrameSavedIsThereAtTheNextStart) {
     EXPECT_NE(ReadFileText(next).find(R"("key":"runCount","value":2)"), std::string::npos);
 }
 
+// The quick exit leaves nothing of the log behind: its file ends with the
+// run's last line, whole, as the orderly exit's does.
+TEST(WindowedExit, TheLogsLastLineIsWrittenBeforeTheProcessEnds) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TempDir dir("mojitoss_exit_log");
+    const auto data = dir.path / "data";
+    GameRun run =
+        RunExecutable({"--window", "320x480", "--frames", "3", "--data-dir", data.string()});
+    if (run.status != 0 && !std::filesystem::exists(data / "mojitoss.log"))
+        GTEST_SKIP() << "no window can be opened here: " << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string log = ReadFileText(data / "mojitoss.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\n') << "the last line is cut short";
+    const size_t start = log.rfind('\n', log.size() - 2);
+    const std::string last = log.substr(start == std::string::npos ? 0 : start + 1);
+    EXPECT_EQ(last.rfind("window: ", 0), 0u) << last;
+    EXPECT_NE(last.find(" frames drawn\n"), std::string::npos) << last;
+}
+
 // A windowed run opens its saves beside the window's creation: what the
 // opening has to say still reaches the player and the log, once.
 TEST(WindowedExit, ADamagedStoreOpenedBesideTheWindowIsMovedAsideAndSaid) {
