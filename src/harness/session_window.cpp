@@ -126,6 +126,12 @@ bool Session::OpenWindow() {
         std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
         return false;
     }
+    // The start's frames are drawn while the next is made: the load scene's
+    // (the first to touch the window's pixels, which takes the driver a
+    // while) while the play scene is built, the title's first while the
+    // next is. Once the title is shown, each frame is finished whole again,
+    // which holds less of the driver's memory at play.
+    window_->KeepFrameInFlight(true);
     mj::MarkStartup("GL context");
     auto renderer = mj::Renderer::Create(*window_);
     mj::MarkStartup("renderer");
@@ -166,7 +172,10 @@ bool Session::OpenWindow() {
         // The load scene's frame, the title's first, and one more.
         if (frame_ < 3 && mj::StartupMarksOn())
             mj::MarkStartup("frame " + std::to_string(frame_) + " presented");
-        if (frame_ == 1) KeepStartList();  // the title's first
+        if (frame_ == 1) {  // the title's first
+            KeepStartList();
+            window_->KeepFrameInFlight(false);
+        }
         if ((exitAfterFirst || loop.runSeconds > 0) && !loop.announced) {
             std::fprintf(stderr, "first frame presented\n");
             loop.announced = true;

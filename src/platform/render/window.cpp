@@ -164,9 +164,6 @@ void Window::SwapBuffers() {
     // Swapping an offscreen (pbuffer) surface presents nothing, so the driver
     // is never made to finish a frame: its queued work piles up, about a
     // megabyte a frame on the software rasteriser (a flush alone still grows).
-    // Each swap waits for the frame before it, as a display's swap would, and
-    // leaves this one drawing while the next is made: the load scene's frame
-    // is drawn while the play scene is built.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") != 0) return;
     if (frameInFlight_) {
@@ -178,10 +175,11 @@ void Window::SwapBuffers() {
         glDeleteSync(sync);
         frameInFlight_ = nullptr;
         // A driver that cannot wait for a fence is waited for whole.
-        if (waited == GL_WAIT_FAILED) {
-            glFinish();
-            return;
-        }
+        if (waited == GL_WAIT_FAILED) keepInFlight_ = false;
+    }
+    if (!keepInFlight_) {
+        glFinish();
+        return;
     }
     frameInFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();

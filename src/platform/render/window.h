@@ -44,6 +44,12 @@ class Window {
     // Size of the framebuffer in pixels (what GL draws into).
     glm::ivec2 DrawableSize() const;
     void SwapBuffers();
+    // On an offscreen surface, whose swap presents nothing and so never waits
+    // for the driver: whether a swap leaves its frame drawing while the next
+    // is made, waiting only for the one before (one frame in flight, which
+    // holds a second frame's worth of the driver's memory), or finishes its
+    // frame whole. Whole by default.
+    void KeepFrameInFlight(bool keep) { keepInFlight_ = keep; }
 
     // True when the context is OpenGL ES (the desktop core profile was refused).
     bool IsGles() const { return gles_; }
@@ -69,6 +75,7 @@ class Window {
     bool keepsBackBuffer_ = false;
     std::string backBufferNote_;
     std::string glVersion_;
+    bool keepInFlight_ = false;
     // An offscreen surface's last swapped frame, still being drawn (a GLsync).
     void* frameInFlight_ = nullptr;
 };
