@@ -202,29 +202,17 @@ void Session::OpenTrace() {
 
 namespace {
 
-// The start list's kind for pictures or textures of `kind` loaded by then
-// but not drawn: their files are read and checked ahead, not decoded.
-std::string LoadedOnly(const char* kind) {
-    return std::string("loaded") + kind;
-}
-
 // What of the start list's kinds was loaded so far; pictures and textures
-// decoded (drawn) apart from those only loaded, since those wait for later.
+// only when decoded (drawn), since the others wait for later.
 StartList LoadedForTheStart(const mj::Resources& resources) {
     auto decoded = [](const mj::Asset& asset) {
         const auto* texture = dynamic_cast<const mj::Texture*>(&asset);
         return texture && texture->IsDecoded();
     };
-    auto undecoded = [](const mj::Asset& asset) {
-        const auto* texture = dynamic_cast<const mj::Texture*>(&asset);
-        return texture && !texture->IsDecoded();
-    };
     StartList list;
     list[mj::AudioClip::KIND] = resources.LoadedPaths(mj::AudioClip::KIND);
-    for (const char* kind : {mj::Picture::KIND, mj::Texture::KIND}) {
-        list[kind] = resources.LoadedPaths(kind, decoded);
-        list[LoadedOnly(kind)] = resources.LoadedPaths(kind, undecoded);
-    }
+    list[mj::Picture::KIND] = resources.LoadedPaths(mj::Picture::KIND, decoded);
+    list[mj::Texture::KIND] = resources.LoadedPaths(mj::Texture::KIND, decoded);
     return list;
 }
 
@@ -236,14 +224,8 @@ void Session::ReadAheadForTheStart() {
     startList_ = ReadStartList(StartListFile());
     const mj::Resources& resources = engine_->GetResources();
     mj::AudioClip::CheckAhead(StartFiles(startList_, mj::AudioClip::KIND, resources));
-    std::vector<std::filesystem::path> undecoded;
-    for (const char* kind : {mj::Picture::KIND, mj::Texture::KIND}) {
-        auto files = StartFiles(startList_, LoadedOnly(kind), resources, kind);
-        undecoded.insert(undecoded.end(), files.begin(), files.end());
-    }
     mj::DecodeTexturesAhead(StartFiles(startList_, mj::Picture::KIND, resources),
-                            StartFiles(startList_, mj::Texture::KIND, resources),
-                            std::move(undecoded));
+                            StartFiles(startList_, mj::Texture::KIND, resources));
 }
 
 void Session::KeepStartList() {

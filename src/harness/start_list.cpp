@@ -70,13 +70,12 @@ void WriteStartList(const std::filesystem::path& file, const StartList& list) {
 }
 
 std::vector<std::filesystem::path> StartFiles(const StartList& list, const std::string& kind,
-                                              const mj::Resources& resources,
-                                              const std::string& resolveAs) {
+                                              const mj::Resources& resources) {
     std::vector<std::filesystem::path> files;
     auto listed = list.find(kind);
     if (listed == list.end()) return files;
     for (const std::string& path : listed->second) {
-        if (auto file = resources.Resolve(resolveAs.empty() ? kind : resolveAs, path))
+        if (auto file = resources.Resolve(kind, path))
             files.push_back(*file);
         else
             mj::Log("start list: " + kind + " " + path +

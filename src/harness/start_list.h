@@ -3,9 +3,7 @@
 // the next start: checking a sound clip at load (its pages and decoder
 // headers) and decoding a picture at its first draw take a while each, and
 // a start that knows which it will need does that work on a worker while
-// its window opens (AudioClip::CheckAhead, DecodeTexturesAhead). Reading
-// and checking a picture's file is the load's own work even when it is
-// drawn later: those loaded but not drawn by then are listed apart.
+// its window opens (AudioClip::CheckAhead, DecodeTexturesAhead).
 // The list is a cache, in the user's cache folder beside the kept programs:
 // one "<kind> <resource path>" a line. A missing list is a first start; a
 // line that is no kind and resource path is logged and skipped; a path the
@@ -31,8 +29,6 @@ StartList ReadStartList(const std::filesystem::path& file);
 void WriteStartList(const std::filesystem::path& file, const StartList& list);
 
 // The files of one kind of the list, as the content resolves them now; a
-// path it no longer holds is logged and skipped. `resolveAs`: the resource
-// kind of files the list keeps under a kind of its own (`kind` when empty).
+// path it no longer holds is logged and skipped.
 std::vector<std::filesystem::path> StartFiles(const StartList& list, const std::string& kind,
-                                              const mj::Resources& resources,
-                                              const std::string& resolveAs = {});
+                                              const mj::Resources& resources);

@@ -190,11 +190,11 @@ struct Seen {
     std::vector<std::string> logAtLoad, logAtDraw;
 };
 
-// Decoding ahead, or only reading and checking ahead, changes when the
-// work is done, not what comes of it: a good picture or texture holds the
-// same pixels and areas, a missing or damaged file is refused at load with
-// the same line, and pixels that do not inflate still load and say so at
-// their first need, with the same line.
+// Decoding ahead changes when the work is done, not what comes of it: a
+// good picture or texture holds the same pixels and areas (its visible
+// pieces found on the worker), a missing or damaged file is refused at
+// load with the same line, and pixels that do not inflate still load and
+// say so at their first need, with the same line.
 TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
     std::vector<uint8_t> flipped = good;
     const Chunk data = Chunks(good)[1];
@@ -261,41 +261,33 @@ TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
         seen.logAtDraw = log;
         return seen;
     };
-    std::vector<std::filesystem::path> pictures, textures, files;
+    std::vector<std::filesystem::path> pictures, textures;
     std::vector<Seen> atFirstNeed;
     for (const auto& c : cases) {
         const auto file = dir / c.name;
         if (!c.bytes.empty()) Write(c.name, c.bytes);
         atFirstNeed.push_back(see(c, file));
         (c.picture ? pictures : textures).push_back(file);
-        files.push_back(file);
     }
-    for (const bool decode : {true, false}) {
-        log.clear();
-        if (decode)
-            DecodeTexturesAhead(pictures, textures);
-        else
-            DecodeTexturesAhead({}, {}, files);
-        const char* how = decode ? ": decoded ahead" : ": checked ahead";
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            const Case& c = cases[i];
-            const Seen ahead = see(c, dir / c.name);
-            const Seen& first = atFirstNeed[i];
-            EXPECT_EQ(ahead.loaded, first.loaded) << c.name << how;
-            EXPECT_EQ(ahead.pixels, first.pixels) << c.name << how;
-            EXPECT_EQ(ahead.hasAlpha, first.hasAlpha) << c.name << how;
-            EXPECT_TRUE(ahead.opaque == first.opaque) << c.name << how;
-            EXPECT_TRUE(ahead.visible == first.visible) << c.name << how;
-            EXPECT_EQ(ahead.decodedAtLoad, decode && !first.pixels.empty()) << c.name << how;
-            EXPECT_EQ(ahead.logAtLoad, first.logAtLoad) << c.name << how;
-            EXPECT_EQ(ahead.logAtDraw, first.logAtDraw) << c.name << how;
-            EXPECT_TRUE(first.loaded || !first.logAtLoad.empty()) << c.name << " refused silently";
-            EXPECT_TRUE(!first.pixels.empty() || !first.logAtLoad.empty() ||
-                        !first.logAtDraw.empty())
-                << c.name << " lost its pixels silently";
-        }
-        DropTexturesDecodedAhead();
+    log.clear();
+    DecodeTexturesAhead(pictures, textures);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Seen ahead = see(c, dir / c.name);
+        const Seen& first = atFirstNeed[i];
+        EXPECT_EQ(ahead.loaded, first.loaded) << c.name;
+        EXPECT_EQ(ahead.pixels, first.pixels) << c.name;
+        EXPECT_EQ(ahead.hasAlpha, first.hasAlpha) << c.name;
+        EXPECT_TRUE(ahead.opaque == first.opaque) << c.name;
+        EXPECT_TRUE(ahead.visible == first.visible) << c.name;
+        EXPECT_EQ(ahead.decodedAtLoad, !first.pixels.empty()) << c.name << ": decoded ahead";
+        EXPECT_EQ(ahead.logAtLoad, first.logAtLoad) << c.name;
+        EXPECT_EQ(ahead.logAtDraw, first.logAtDraw) << c.name;
+        EXPECT_TRUE(first.loaded || !first.logAtLoad.empty()) << c.name << " refused silently";
+        EXPECT_TRUE(!first.pixels.empty() || !first.logAtLoad.empty() || !first.logAtDraw.empty())
+            << c.name << " lost its pixels silently";
     }
+    DropTexturesDecodedAhead();
     EXPECT_TRUE(atFirstNeed[0].logAtLoad.empty() && !atFirstNeed[0].decodedAtLoad);
     ASSERT_EQ(atFirstNeed[1].opaque.size(), 1u);
     EXPECT_TRUE((atFirstNeed[1].opaque[0] == TexelRect{1, 0, 15, 12}));

@@ -84,8 +84,7 @@ TEST_F(DamagedContent, AMissingVoiceFolderIsNamed) {
 }
 
 // A windowed start checks the clips and decodes the pictures the last one
-// loaded on a worker, ahead of their load (those it loaded but had not drawn
-// yet it reads and checks only). A clip or picture damaged since
+// loaded on a worker, ahead of their load. A clip or picture damaged since
 // is still refused when the scene loads it, with the same lines as without
 // the list, one gone since is named once more, and the game plays on.
 TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) {
@@ -114,15 +113,12 @@ TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) 
     if (first.status != 0 && !fs::exists(list))
         GTEST_SKIP() << "no window can be opened here: " << first.err;
     EXPECT_EQ(first.status, 0) << first.err;
-    // The collection's board is loaded with the title but drawn later: read and checked ahead.
     for (const char* line :
-         {"clip snd/SE/SE_okay", "picture GUI/e/title_logo", "picture GUI/common/dspScore",
-          "loadedpicture GUI/common/collection_board"})
+         {"clip snd/SE/SE_okay", "picture GUI/e/title_logo", "picture GUI/common/dspScore"})
         EXPECT_TRUE(HasLine(ReadFileText(list), line)) << line << ": " << ReadFileText(list);
 
     // A byte flipped halfway: the Ogg page's and the PNG chunk's checksums fail.
-    for (const char* file :
-         {"snd/SE/SE_okay.ogg", "GUI/e/title_logo.png", "GUI/common/collection_board.png"}) {
+    for (const char* file : {"snd/SE/SE_okay.ogg", "GUI/e/title_logo.png"}) {
         std::string bytes = ReadFileText(content / file);
         ASSERT_GT(bytes.size(), 200u) << file;
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
@@ -135,7 +131,6 @@ TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) 
 
     const std::string clip = (content / "snd" / "SE" / "SE_okay.ogg").string();
     const std::string picture = (content / "GUI" / "e" / "title_logo.png").string();
-    const std::string board = (content / "GUI" / "common" / "collection_board.png").string();
     for (const char* run : {"second", "third"}) {
         const std::string log = ReadFileText(dir.path / run / "mojitoss.log");
         EXPECT_TRUE(HasLine(log, "audio: cannot load clip " + clip + ": no whole Ogg page"))
@@ -143,8 +138,6 @@ TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) 
         EXPECT_TRUE(HasLine(log, "missing clip: snd/SE/SE_okay")) << run << ": " << log;
         EXPECT_TRUE(HasLine(log, "picture: cannot load " + picture)) << run << ": " << log;
         EXPECT_TRUE(HasLine(log, "missing picture: GUI/e/title_logo")) << run << ": " << log;
-        EXPECT_TRUE(HasLine(log, "picture: cannot load " + board + ": PNG chunk at byte"))
-            << run << ": " << log;
         EXPECT_TRUE(HasLine(log, "missing content: picture GUI/common/dspScore"))
             << run << ": " << log;
     }

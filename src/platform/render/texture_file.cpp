@@ -82,18 +82,13 @@ TextureFile ReadTextureFile(const std::filesystem::path& file, bool decode, bool
 }
 
 void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
-                         std::vector<std::filesystem::path> textures,
-                         std::vector<std::filesystem::path> undecoded) {
+                         std::vector<std::filesystem::path> textures) {
     std::set<std::filesystem::path> withAreas(pictures.begin(), pictures.end());
-    const std::set<std::filesystem::path> onlyChecked(undecoded.begin(), undecoded.end());
-    // Decoded first: the first frames draw those, while the others are only loaded.
     std::vector<std::filesystem::path> files = std::move(pictures);
     files.insert(files.end(), textures.begin(), textures.end());
-    files.insert(files.end(), undecoded.begin(), undecoded.end());
-    Ahead().Start(
-        std::move(files), [withAreas = std::move(withAreas), onlyChecked](const auto& file) {
-            return ReadTextureFile(file, onlyChecked.count(file) == 0, withAreas.count(file) > 0);
-        });
+    Ahead().Start(std::move(files), [withAreas = std::move(withAreas)](const auto& file) {
+        return ReadTextureFile(file, true, withAreas.count(file) > 0);
+    });
 }
 
 void DropTexturesDecodedAhead() {

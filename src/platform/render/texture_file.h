@@ -58,13 +58,10 @@ std::vector<TexelRect> VisiblePiecesOf(int width, int height, const std::vector<
 bool AnyTranslucent(const std::vector<uint8_t>& rgba);
 
 // Reads, checks and decodes these files on a worker (pictures with their
-// areas), then reads and checks `undecoded` without decoding them (files
-// that are loaded early but drawn later, left compressed as a load leaves
-// them); a later load of one of them takes the result. Results not taken
+// areas); a later load of one of them takes the result. Results not taken
 // are let go at DropTexturesDecodedAhead.
 void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
-                         std::vector<std::filesystem::path> textures,
-                         std::vector<std::filesystem::path> undecoded = {});
+                         std::vector<std::filesystem::path> textures);
 void DropTexturesDecodedAhead();
 // The result decoded ahead for the file, if any (taken once).
 std::optional<TextureFile> TakeTextureDecodedAhead(const std::filesystem::path& file);
