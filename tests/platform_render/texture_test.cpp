@@ -156,6 +156,44 @@ TEST_F(TextureFileTest, DamagedPngIsRefusedAtLoad) {
     }
 }
 
+// The checksums are read eight bytes at a time with the odd bytes after:
+// chunks of many lengths pass whole and fail on any one flipped bit, at
+// the start, the middle or the end of their type and data.
+TEST_F(TextureFileTest, EveryChunkLengthIsCheckedWholeAndToItsLastByte) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {7, 3}, {13, 5}, {40, 9}, {64, 33}};
+    for (const auto& [w, h] : sizes) {
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 37 + i / 5);
+        std::vector<uint8_t> png;
+        auto append = [](void* to, void* data, int size) {
+            auto* bytes = static_cast<uint8_t*>(data);
+            auto* out = static_cast<std::vector<uint8_t>*>(to);
+            out->insert(out->end(), bytes, bytes + size);
+        };
+        ASSERT_TRUE(stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4));
+        std::string why;
+        const auto size = CheckPng(png, &why);
+        ASSERT_TRUE(size) << w << "x" << h << ": " << why;
+        EXPECT_EQ(size->width, w);
+        EXPECT_EQ(size->height, h);
+        for (const Chunk& chunk : Chunks(png)) {
+            // Type and data, the bytes the checksum covers.
+            const size_t first = chunk.at + 4, last = chunk.at + 8 + chunk.length - 1;
+            for (const size_t at : {first, first + (last - first) / 2, last}) {
+                for (const uint8_t bit : {uint8_t(0x01), uint8_t(0x80)}) {
+                    std::vector<uint8_t> flipped = png;
+                    flipped[at] ^= bit;
+                    why.clear();
+                    EXPECT_FALSE(CheckPng(flipped, &why))
+                        << w << "x" << h << " " << chunk.type << " byte " << at;
+                    EXPECT_NE(why.find("fails its checksum"), std::string::npos)
+                        << w << "x" << h << " " << chunk.type << " byte " << at << ": " << why;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TextureFileTest, AFolderIsNoPicture) {
     const auto folder = dir / "folder.png";
     std::filesystem::create_directories(folder);
