@@ -111,10 +111,19 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
     if (!options_.checkContent) OpenServices();
     RegisterGameContent(*engine_);
     mj::MarkStartup("services open");
-    if (runLog_) SayMissingContent(engine_->GetResources());
+}
+
+void Session::SayMissingContentOnce() {
+    // A player's run only: it looks at every file of the manifest, which
+    // takes a few milliseconds, so it waits until the title is shown (or
+    // the run ends before that).
+    if (!runLog_ || contentSaid_) return;
+    contentSaid_ = true;
+    SayMissingContent(engine_->GetResources());
 }
 
 Session::~Session() {
+    if (engine_) SayMissingContentOnce();  // a run whose window never came
     CS_GameManager::StateObserver() = nullptr;
     // Components leave the physics world, release their sounds and their
     // board answers before the services they used go.
@@ -179,6 +188,7 @@ void Session::LeaveNow(int status) {
     // which the next open redoes from the WAL) the system takes back at once.
     if (online_ && online_->analytics && !online_->analytics->Flush(std::chrono::seconds(5)))
         mj::Log("analytics: its worker is still busy at exit; its last events may be lost");
+    SayMissingContentOnce();
     if (trace_) trace_->Flush();
     runLog_.reset();
     mj::MarkStartup("leaving");

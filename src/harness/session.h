@@ -78,6 +78,8 @@ class Session {
     // Once the title is shown: keeps the list of what was loaded so far for
     // the next start and lets go of the work done ahead that was not taken.
     void KeepStartList();
+    // Names, in the log, the files of the game's content that are missing.
+    void SayMissingContentOnce();
     // The window (or page) went out of sight: sound pauses and no game time
     // passes until ComeBack. A host that stops its own frames calls these.
     void GoToBackground();
@@ -191,5 +193,6 @@ class Session {
     bool startApplied_ = false;
     bool hostPaces_ = false;
     bool leaveWhenDone_ = false;
+    bool contentSaid_ = false;
     long frame_ = 0;
 };

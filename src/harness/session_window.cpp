@@ -175,6 +175,7 @@ bool Session::OpenWindow() {
         if (frame_ == 1) {  // the title's first
             KeepStartList();
             window_->KeepFrameInFlight(false);
+            SayMissingContentOnce();
         }
         if ((exitAfterFirst || loop.runSeconds > 0) && !loop.announced) {
             std::fprintf(stderr, "first frame presented\n");
@@ -350,6 +351,7 @@ void Session::SayFramesDrawn() {
 
 void Session::CloseWindow() {
     KeepWindowPlacement();
+    SayMissingContentOnce();
     SayFramesDrawn();
     if (loop_) {
         engine_->Stages().render = nullptr;
