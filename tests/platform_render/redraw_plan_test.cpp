@@ -16,7 +16,7 @@ TEST(RedrawPlanTest, ChangedAreasBecomeFewBoxesOrTheWholeWindow) {
         std::vector<PixelRect> areas;  // from the top-left
         bool joinAll;
         bool whole;
-        std::vector<ScissorBox> boxes;  // from the bottom-left
+        std::vector<PixelBox> boxes;  // from the bottom-left
     };
     // A 640 x 960 window; boxes count from its bottom.
     const std::vector<Case> cases = {
@@ -91,7 +91,7 @@ TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
         ASSERT_FALSE(plan.whole);
         EXPECT_LE(plan.boxes.size(), size_t(RedrawPlan::MAX_BOXES));
         std::vector<int> drawn(size_t(window.x) * window.y, 0);
-        for (const ScissorBox& b : plan.boxes)
+        for (const PixelBox& b : plan.boxes)
             for (int y = b.y; y < b.y + b.h; ++y)
                 for (int x = b.x; x < b.x + b.w; ++x) ++drawn[size_t(y) * window.x + x];
         EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](int d) { return d > 1; }), 0);
@@ -105,9 +105,9 @@ TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
 TEST(RedrawPlanTest, TheSceneIsDrawnUnderABoxWithRoomForTheStretch) {
     struct Case {
         std::string what;
-        ScissorBox box;
+        PixelBox box;
         glm::ivec2 scene;
-        ScissorBox want;
+        PixelBox want;
     };
     const std::vector<Case> cases = {
         {"pixel for pixel", {100, 200, 10, 10}, {1000, 2000}, {100, 200, 10, 10}},

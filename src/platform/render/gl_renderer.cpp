@@ -469,8 +469,8 @@ void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
     const auto each = [&](bool inScene, auto&& pass) {
         if (frameWhole_) return pass();
         glEnable(GL_SCISSOR_TEST);
-        for (const ScissorBox& box : frameBoxes_) {
-            const ScissorBox b = inScene ? SceneBox(box, frameSize_, sceneSize_) : box;
+        for (const PixelBox& box : frameBoxes_) {
+            const PixelBox b = inScene ? SceneBox(box, frameSize_, sceneSize_) : box;
             glScissor(b.x, b.y, b.w, b.h);
             // The scene's box reaches further, by its margin in window pixels.
             const float spare = inScene ? 4.0f / std::max(frameScale_, 0.25f) : 0.0f;

@@ -60,7 +60,7 @@ class Renderer : public IRenderer {
     // Draws into a canvas of its own even where the window keeps its back buffer.
     void UseCanvasAlways(bool always) { canvasAlways_ = always; }
     // The boxes the last frame drew; empty when it drew the whole window.
-    const std::vector<ScissorBox>& FrameBoxes() const { return frameBoxes_; }
+    const std::vector<PixelBox>& FrameBoxes() const { return frameBoxes_; }
     void SetSceneScale(SceneScale scale) { sceneScale_ = scale; }
     // The scale the last BeginFrame drew the 3D pass at.
     float FrameSceneScale() const { return frameScale_; }
@@ -171,7 +171,7 @@ class Renderer : public IRenderer {
     Drawn drawn_;
     bool targetKept_ = false;  // what target_ holds is the last frame's
     std::optional<std::vector<PixelRect>> limit_;
-    std::vector<ScissorBox> frameBoxes_;
+    std::vector<PixelBox> frameBoxes_;
     // The box being drawn, window pixels from the top-left: draws that do
     // not reach it are left out.
     std::optional<PixelRect> box_;

@@ -6,13 +6,13 @@
 namespace mj {
 namespace {
 
-ScissorBox Union(const ScissorBox& a, const ScissorBox& b) {
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-ScissorBox Intersection(const ScissorBox& a, const ScissorBox& b) {
+PixelBox Intersection(const PixelBox& a, const PixelBox& b) {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     if (x1 <= x0 || y1 <= y0) return {};
@@ -20,14 +20,14 @@ ScissorBox Intersection(const ScissorBox& a, const ScissorBox& b) {
 }
 
 // The pixels a union of two draws that neither needs.
-long Waste(const ScissorBox& a, const ScissorBox& b) {
+long Waste(const PixelBox& a, const PixelBox& b) {
     return Union(a, b).Area() - a.Area() - b.Area() + Intersection(a, b).Area();
 }
 
 // `from` less `cut`: up to four boxes, the bands below and above `cut` and
 // the parts beside it between them.
-void AddUncut(const ScissorBox& from, const ScissorBox& cut, std::vector<ScissorBox>& out) {
-    const ScissorBox in = Intersection(from, cut);
+void AddUncut(const PixelBox& from, const PixelBox& cut, std::vector<PixelBox>& out) {
+    const PixelBox in = Intersection(from, cut);
     if (in.Area() == 0) {
         out.push_back(from);
         return;
@@ -45,7 +45,7 @@ void AddUncut(const ScissorBox& from, const ScissorBox& cut, std::vector<Scissor
 // do (a box fewer each time), then of two that still overlap the second
 // loses what the first covers (less overlap each time). False when the
 // boxes grow past all measure.
-bool Separate(std::vector<ScissorBox>& boxes) {
+bool Separate(std::vector<PixelBox>& boxes) {
     constexpr size_t PAST_MEASURE = 64;
     for (bool joined = true; joined;) {
         joined = false;
@@ -62,7 +62,7 @@ bool Separate(std::vector<ScissorBox>& boxes) {
         for (size_t i = 0; i < boxes.size() && !cut; ++i)
             for (size_t j = i + 1; j < boxes.size() && !cut; ++j)
                 if (Intersection(boxes[i], boxes[j]).Area() > 0) {
-                    const ScissorBox by = boxes[i], from = boxes[j];
+                    const PixelBox by = boxes[i], from = boxes[j];
                     boxes.erase(boxes.begin() + std::ptrdiff_t(j));
                     AddUncut(from, by, boxes);
                     cut = true;
@@ -73,7 +73,7 @@ bool Separate(std::vector<ScissorBox>& boxes) {
 }
 
 // The two boxes whose union wastes least become it.
-void JoinClosest(std::vector<ScissorBox>& boxes) {
+void JoinClosest(std::vector<PixelBox>& boxes) {
     size_t bi = 0, bj = 1;
     long best = Waste(boxes[0], boxes[1]);
     for (size_t i = 0; i < boxes.size(); ++i)
@@ -114,12 +114,12 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
     }
     apart = apart && plan.boxes.size() <= size_t(RedrawPlan::MAX_BOXES);
     if (!apart) {
-        ScissorBox all = plan.boxes.front();
-        for (const ScissorBox& b : plan.boxes) all = Union(all, b);
+        PixelBox all = plan.boxes.front();
+        for (const PixelBox& b : plan.boxes) all = Union(all, b);
         plan.boxes = {all};
     }
     long area = 0;
-    for (const ScissorBox& b : plan.boxes) area += b.Area();
+    for (const PixelBox& b : plan.boxes) area += b.Area();
     if (double(area) >= RedrawPlan::WHOLE_SHARE * double(window.x) * double(window.y)) {
         plan.whole = true;
         plan.boxes.clear();
@@ -166,7 +166,7 @@ std::optional<RedrawMode> ParseRedrawMode(std::string_view text) {
     return std::nullopt;
 }
 
-ScissorBox SceneBox(const ScissorBox& box, glm::ivec2 window, glm::ivec2 scene) {
+PixelBox SceneBox(const PixelBox& box, glm::ivec2 window, glm::ivec2 scene) {
     if (scene == window) return box;
     // The stretch's filter reads one scene pixel beyond the one under a
     // window pixel's centre; one more for rounding.

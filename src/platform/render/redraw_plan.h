@@ -16,15 +16,9 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
+#include "platform/render/pixel_box.h"
 
 namespace mj {
-
-// GL pixels from the bottom-left, as glScissor takes them.
-struct ScissorBox {
-    int x = 0, y = 0, w = 0, h = 0;
-    long Area() const { return long(w) * h; }
-    bool operator==(const ScissorBox&) const = default;
-};
 
 struct RedrawPlan {
     static constexpr int MAX_BOXES = 4;
@@ -36,7 +30,7 @@ struct RedrawPlan {
 
     // The whole window, or only `boxes` (none when every change is off it).
     bool whole = true;
-    std::vector<ScissorBox> boxes;
+    std::vector<PixelBox> boxes;
 };
 
 // Where a mesh of `bounds` drawn at `world` can land: window pixels from
@@ -59,6 +53,6 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
 
 // The scene target's pixels that window box `box` is stretched from, when a
 // `window` is drawn from a scene of `scene` pixels.
-ScissorBox SceneBox(const ScissorBox& box, glm::ivec2 window, glm::ivec2 scene);
+PixelBox SceneBox(const PixelBox& box, glm::ivec2 window, glm::ivec2 scene);
 
 }  // namespace mj
