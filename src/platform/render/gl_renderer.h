@@ -111,13 +111,18 @@ class Renderer : public IRenderer {
     BackdropCache::Step PrepareBackdrop();
     // Every pass, over the whole window or each of the frame's boxes.
     void DrawPasses(bool any3D, BackdropCache::Step step);
-    // Clears the scene's framebuffer, or copies the kept backdrop into it,
-    // then draws the frame's meshes.
+    // `pass` over the whole target, or scissored to each of `boxes` with
+    // box_ set to `reach` of it (window pixels from the top-left).
+    template <typename Reach, typename Pass>
+    void EachBox(std::span<const PixelBox> boxes, Reach&& reach, Pass&& pass);
+    // Clears the scene's framebuffer unless the kept backdrop was copied
+    // into it, then draws the frame's meshes.
     void DrawScene(BackdropCache::Step step);
     void UseSurfaceProgram();
     void StartScene();
-    // The kept backdrop into the scene, in place of its clear and its draws.
-    void CopyBackdrop();
+    // The kept backdrop into the scene, in place of its clear and its draws:
+    // all of it, or only `boxes` of the scene's pixels.
+    void CopyBackdrop(std::span<const PixelBox> boxes);
     // Opaque primitives in order, then transparent ones far to near.
     void DrawMeshList(const std::vector<MeshDraw>& draws);
     // Makes and binds the scene's framebuffer; on failure says so and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace mj {
 namespace {
@@ -40,6 +41,25 @@ void AddUncut(const PixelBox& from, const PixelBox& cut, std::vector<PixelBox>& 
         out.push_back({in.x + in.w, in.y, from.x + from.w - in.x - in.w, in.h});
 }
 
+// Of two boxes that overlap the second loses what the first covers, until
+// none do (less overlap each time): the same pixels, each in one box. False
+// when they become more than `most` boxes.
+bool CutApart(std::vector<PixelBox>& boxes, size_t most) {
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (size_t i = 0; i < boxes.size() && !cut; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !cut; ++j)
+                if (Intersection(boxes[i], boxes[j]).Area() > 0) {
+                    const PixelBox by = boxes[i], from = boxes[j];
+                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+                    AddUncut(from, by, boxes);
+                    cut = true;
+                }
+        if (boxes.size() > most) return false;
+    }
+    return true;
+}
+
 // Until no two boxes share a pixel (a pass drawn twice over a pixel would
 // blend twice): first two whose union wastes little become it, until none
 // do (a box fewer each time), then of two that still overlap the second
@@ -57,19 +77,7 @@ bool Separate(std::vector<PixelBox>& boxes) {
                     joined = true;
                 }
     }
-    for (bool cut = true; cut;) {
-        cut = false;
-        for (size_t i = 0; i < boxes.size() && !cut; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !cut; ++j)
-                if (Intersection(boxes[i], boxes[j]).Area() > 0) {
-                    const PixelBox by = boxes[i], from = boxes[j];
-                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
-                    AddUncut(from, by, boxes);
-                    cut = true;
-                }
-        if (boxes.size() > PAST_MEASURE) return false;
-    }
-    return true;
+    return CutApart(boxes, PAST_MEASURE);
 }
 
 // The two boxes whose union wastes least become it.
@@ -178,6 +186,16 @@ PixelBox SceneBox(const PixelBox& box, glm::ivec2 window, glm::ivec2 scene) {
     const int x1 = std::min(scene.x, int(std::ceil((box.x + box.w) * kx)) + MARGIN);
     const int y1 = std::min(scene.y, int(std::ceil((box.y + box.h) * ky)) + MARGIN);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+std::vector<PixelBox> SceneBoxes(std::span<const PixelBox> boxes, glm::ivec2 window,
+                                 glm::ivec2 scene) {
+    std::vector<PixelBox> out;
+    for (const PixelBox& box : boxes)
+        if (const PixelBox b = SceneBox(box, window, scene); !b.Empty()) out.push_back(b);
+    // Window boxes apart can still share scene pixels through their margins.
+    CutApart(out, SIZE_MAX);
+    return out;
 }
 
 }  // namespace mj

@@ -54,5 +54,9 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
 // The scene target's pixels that window box `box` is stretched from, when a
 // `window` is drawn from a scene of `scene` pixels.
 PixelBox SceneBox(const PixelBox& box, glm::ivec2 window, glm::ivec2 scene);
+// The scene target's pixels under all of `boxes`, each in one box: drawn
+// twice, a transparent surface would blend twice where two margins meet.
+std::vector<PixelBox> SceneBoxes(std::span<const PixelBox> boxes, glm::ivec2 window,
+                                 glm::ivec2 scene);
 
 }  // namespace mj
