@@ -110,6 +110,51 @@ TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
     }
 }
 
+// `columns` x `rows` squares of `side` pixels, `gap` apart, from the top-left.
+std::vector<PixelRect> Grid(int columns, int rows, float side, float gap) {
+    std::vector<PixelRect> out;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            out.push_back({float(c) * (side + gap), float(r) * (side + gap), side, side});
+    return out;
+}
+
+TEST(RedrawPlanTest, ABoxCostsLessThanThePixelsItSaves) {
+    // The title at rest: its goals bob behind the menu, and each shows in
+    // slivers round the menu's opaque parts, last frame's and this one's.
+    const std::vector<PixelRect> title = {
+        {166, 838, 248, 29}, {166, 867, 7, 74},   {166, 680, 12, 159}, {166, 646, 145, 31},
+        {166, 676, 12, 3},   {165, 838, 248, 29}, {165, 867, 7, 74},   {165, 680, 12, 159},
+        {165, 646, 145, 31}, {165, 676, 12, 3},   {442, 838, 196, 29}, {503, 867, 74, 3},
+        {442, 838, 196, 29}, {503, 867, 74, 3},   {667, 838, 248, 29}, {908, 867, 7, 74},
+        {903, 680, 12, 159}, {770, 646, 145, 31}, {903, 676, 12, 3},   {667, 838, 248, 29},
+        {908, 867, 7, 74},   {903, 680, 12, 159}, {770, 646, 145, 31}, {903, 676, 12, 3}};
+    struct Case {
+        std::string what;
+        std::vector<PixelRect> areas;
+        size_t boxes;
+        long mostPixels;  // drawn by all the boxes
+    };
+    const std::vector<Case> cases = {
+        // Joined whole, they drew 222,750 pixels, six times what changed.
+        {"the title's slivers", title, 7, 45000},
+        {"as many apart as pays", Grid(4, 4, 100, 100), size_t(RedrawPlan::MAX_BOXES), 160000},
+        {"past it, the closest joined", Grid(3, 6, 100, 70), size_t(RedrawPlan::MAX_BOXES),
+         180000 + 2 * 7000},
+        {"close squares, one box", Grid(3, 3, 40, 10), 1, 140 * 140},
+    };
+    const glm::ivec2 window{1080, 1920};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RedrawPlan plan = PlanRedraw(c.areas, window);
+        ASSERT_FALSE(plan.whole);
+        EXPECT_EQ(plan.boxes.size(), c.boxes);
+        long pixels = 0;
+        for (const PixelBox& b : plan.boxes) pixels += b.Area();
+        EXPECT_LE(pixels, c.mostPixels);
+    }
+}
+
 TEST(RedrawPlanTest, TheSceneIsDrawnUnderABoxWithRoomForTheStretch) {
     struct Case {
         std::string what;

@@ -113,7 +113,7 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
     }
     if (plan.boxes.empty()) return plan;
     // Each round a box fewer, before the cuts; a few rounds settle it.
-    constexpr int ROUNDS = 16;
+    constexpr int ROUNDS = 64;
     bool apart = !joinAll && Separate(plan.boxes);
     for (int round = 0;
          apart && round < ROUNDS && plan.boxes.size() > size_t(RedrawPlan::MAX_BOXES); ++round) {

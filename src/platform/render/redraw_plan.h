@@ -21,11 +21,16 @@
 namespace mj {
 
 struct RedrawPlan {
-    static constexpr int MAX_BOXES = 4;
-    // Two boxes are drawn as their union when it draws no more than this
-    // many pixels that neither needs: about what another pass over every
-    // draw costs on a software GL (the idle title at 1080 x 1920).
-    static constexpr long JOIN_SLACK = 128 * 128;
+    // A box costs its draws again (their vertices and set-up) but no flush
+    // of its own: on a software GL at 1080 x 1920 about 0.3 to 0.5 ms of
+    // CPU, against some 46 ns a window pixel of the title's layers (the idle
+    // title drawn in 1 box of 222,000 pixels, 8 of 38,000, and its boxes cut
+    // into 4 and 16 strips of the same pixels). So boxes are kept apart up
+    // to a number whose own cost stays small beside a frame's...
+    static constexpr int MAX_BOXES = 16;
+    // ...and two are drawn as their union when it draws no more pixels that
+    // neither needs than another box costs.
+    static constexpr long JOIN_SLACK = 80 * 80;
     static constexpr double WHOLE_SHARE = 0.5;
 
     // The whole window, or only `boxes` (none when every change is off it).
