@@ -751,6 +751,28 @@ TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
         << "one frame only";
 }
 
+TEST(DrawCensusTest, SaysTheBoxesThePlanGaveTheCountedFrame) {
+    struct Case {
+        RedrawPlan plan;
+        std::string said;
+    };
+    RedrawPlan two;
+    two.whole = false;
+    two.boxes = {{10, 20, 30, 40}, {100, 0, 5, 4}};
+    const Case cases[] = {
+        {RedrawPlan{}, "draw census: 3 changed areas: the plan draws it whole"},
+        {two,
+         "draw census: 3 changed areas: the plan draws 2 boxes, 1220 pixels (0.004 windows), "
+         "from the bottom-left: 10,20 30x40 100,0 5x4"},
+    };
+    for (const Case& c : cases) {
+        LogLines log;
+        DrawCensus::ReportPlan(c.plan, 3, {640, 480});
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], c.said);
+    }
+}
+
 TEST(DrawCensusTest, FrameComesFromTheEnvironmentAndNonsenseIsSaid) {
     struct Case {
         const char* value;

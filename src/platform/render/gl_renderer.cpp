@@ -165,11 +165,16 @@ void Renderer::PlanBoxes() {
     const Drawn now{frameSize_, sceneSize_, LiveGlContext(), target_, sceneTargetFailed_};
     frameWhole_ = true;
     frameBoxes_.clear();
-    // The census counts a whole frame's pixels, to compare with other frames.
-    if (limit_ && redraw_ != RedrawMode::Whole && targetKept_ && now == drawn_ && !censusNow_) {
+    if (limit_ && redraw_ != RedrawMode::Whole && targetKept_ && now == drawn_) {
         RedrawPlan plan = PlanRedraw(*limit_, frameSize_, redraw_ == RedrawMode::Union);
-        frameWhole_ = plan.whole;
-        frameBoxes_ = std::move(plan.boxes);
+        // The census counts a whole frame's pixels, to compare with other
+        // frames, and says what the plan would have drawn.
+        if (censusNow_) {
+            DrawCensus::ReportPlan(plan, limit_->size(), frameSize_);
+        } else {
+            frameWhole_ = plan.whole;
+            frameBoxes_ = std::move(plan.boxes);
+        }
     }
     limit_.reset();
     drawn_ = now;
