@@ -751,6 +751,28 @@ TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
         << "one frame only";
 }
 
+TEST(DrawCensusTest, SaysTheBoxesThePlanGaveTheCountedFrame) {
+    struct Case {
+        RedrawPlan plan;
+        std::string said;
+    };
+    RedrawPlan two;
+    two.whole = false;
+    two.boxes = {{10, 20, 30, 40}, {100, 0, 5, 4}};
+    const Case cases[] = {
+        {RedrawPlan{}, "draw census: 3 changed areas: the plan draws it whole"},
+        {two,
+         "draw census: 3 changed areas: the plan draws 2 boxes, 1220 pixels (0.004 windows), "
+         "from the bottom-left: 10,20 30x40 100,0 5x4"},
+    };
+    for (const Case& c : cases) {
+        LogLines log;
+        DrawCensus::ReportPlan(c.plan, 3, {640, 480});
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], c.said);
+    }
+}
+
 TEST(DrawCensusTest, FrameComesFromTheEnvironmentAndNonsenseIsSaid) {
     struct Case {
         const char* value;
@@ -853,6 +875,7 @@ TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
     const auto sky = MakeQuad(100, 100);
     const auto cube = MakeBox();
     const auto pane = MakeQuad(0.6f, 0.6f);
+    const auto wide = MakeQuad(2.4f, 1.2f);
     DirectionalLight light;
     light.direction = {0.3f, -0.5f, 1.0f};
     renderer->SetLight(light);
@@ -862,6 +885,7 @@ TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
         r.DrawMesh(cube, glm::scale(at({0.8f - 0.15f * step, 0.1f, 4}), glm::vec3(0.4f)),
                    std::span(&box, 1), camera);
         r.DrawMesh(pane, at({0, 0.2f, 2}), std::span(&glass, 1), camera);
+        r.DrawMesh(wide, at({0, 0, 3}), std::span(&glass, 1), camera);
         r.DrawPicture(quarters, {20.5f + 2.25f * step, 240.3f, 52, 44}, std::nullopt, {1, 1, 1, 1});
         r.DrawPicture(nullptr, {200.25f, 40.5f + 1.5f * step, 80, 32}, std::nullopt,
                       {1, 1, 1, 0.6f});
@@ -869,6 +893,10 @@ TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
                       {1, 1, 1, 1});
         // Still, and see-through: drawn again over itself it would darken.
         r.DrawPicture(quarters, {230, 300, 60, 60}, std::nullopt, {1, 1, 1, 0.5f});
+        // See-through bars an L apart over the wide pane, drawn in two boxes
+        // whose margins in a scene of half the pixels meet.
+        r.DrawPicture(nullptr, {70 + step, 200, 180, 12}, std::nullopt, {1, 0.8f, 0.6f, 0.4f});
+        r.DrawPicture(nullptr, {70, 215 + step, 12, 60}, std::nullopt, {0.6f, 0.8f, 1, 0.4f});
         r.EndFrame();
     };
     // Frames 0 to 3, each moving a step on, through a gate; the last one's pixels.
@@ -895,6 +923,7 @@ TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
             ASSERT_TRUE(renderer->FrameBoxes().empty());
             const Shot partly = drawn(0.0f, false);
             ASSERT_FALSE(renderer->FrameBoxes().empty()) << "the last frame was drawn in part";
+            EXPECT_GE(renderer->FrameBoxes().size(), 4u) << "the bars are drawn apart";
             ASSERT_EQ(partly.width, whole.width);
             EXPECT_TRUE(partly.rgb == whole.rgb) << "a partly redrawn frame differs";
             const Shot faulty = drawn(1.0f, false);

@@ -489,6 +489,19 @@ TEST(FrameChangeTest, WhatChangedIsWhereTheOldAndNewDrawsLand) {
          },
          1},
         {"mesh moved", same, [](Framed& f) { f.at.x += 0.5f; }, false, boxes, 2},
+        {"mesh moved a little", same, [](Framed& f) { f.at.x += 0.01f; }, false, boxes, 2},
+        {"mesh moved less than a pixel can show", same, [](Framed& f) { f.at.x += 1e-6f; }, false,
+         none, 0},
+        {"so, with a picture moved, both drawn", same,
+         [](Framed& f) {
+             f.at.x += 1e-6f;
+             f.rect.x = 300;
+         },
+         false,
+         [](const Framed& a, const Framed& b) {
+             return std::vector<PixelRect>{{300, 20, 30, 40}, a.BoxOnScreen(), b.BoxOnScreen()};
+         },
+         4},
         {"mesh added", [](Framed& f) { f.withBox = false; }, [](Framed& f) { f.withBox = true; },
          false,
          [](const Framed&, const Framed& b) { return std::vector<PixelRect>{b.BoxOnScreen()}; }, 1},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ TEST(RedrawPlanTest, ChangedAreasBecomeFewBoxesOrTheWholeWindow) {
         std::vector<PixelRect> areas;  // from the top-left
         bool joinAll;
         bool whole;
-        std::vector<ScissorBox> boxes;  // from the bottom-left
+        std::vector<PixelBox> boxes;  // from the bottom-left
     };
     // A 640 x 960 window; boxes count from its bottom.
     const std::vector<Case> cases = {
@@ -66,6 +67,16 @@ TEST(RedrawPlanTest, ChangedAreasBecomeFewBoxesOrTheWholeWindow) {
     }
 }
 
+// How many of `boxes` each pixel of a target of `size` is in, row by row
+// from the bottom.
+std::vector<int> TimesDrawn(std::span<const PixelBox> boxes, glm::ivec2 size) {
+    std::vector<int> drawn(size_t(size.x) * size.y, 0);
+    for (const PixelBox& b : boxes)
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x) ++drawn[size_t(y) * size.x + x];
+    return drawn;
+}
+
 TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
     // A pass drawn twice over a pixel blends twice; one left out shows the
     // last frame. Areas that overlap each other in a chain, and the
@@ -90,10 +101,7 @@ TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
         const RedrawPlan plan = PlanRedraw(cases[n], window);
         ASSERT_FALSE(plan.whole);
         EXPECT_LE(plan.boxes.size(), size_t(RedrawPlan::MAX_BOXES));
-        std::vector<int> drawn(size_t(window.x) * window.y, 0);
-        for (const ScissorBox& b : plan.boxes)
-            for (int y = b.y; y < b.y + b.h; ++y)
-                for (int x = b.x; x < b.x + b.w; ++x) ++drawn[size_t(y) * window.x + x];
+        const std::vector<int> drawn = TimesDrawn(plan.boxes, window);
         EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](int d) { return d > 1; }), 0);
         for (const PixelRect& a : cases[n])
             for (int y = int(a.y); y < int(a.y + a.h); ++y)
@@ -102,12 +110,57 @@ TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
     }
 }
 
+// `columns` x `rows` squares of `side` pixels, `gap` apart, from the top-left.
+std::vector<PixelRect> Grid(int columns, int rows, float side, float gap) {
+    std::vector<PixelRect> out;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            out.push_back({float(c) * (side + gap), float(r) * (side + gap), side, side});
+    return out;
+}
+
+TEST(RedrawPlanTest, ABoxCostsLessThanThePixelsItSaves) {
+    // The title at rest: its goals bob behind the menu, and each shows in
+    // slivers round the menu's opaque parts, last frame's and this one's.
+    const std::vector<PixelRect> title = {
+        {166, 838, 248, 29}, {166, 867, 7, 74},   {166, 680, 12, 159}, {166, 646, 145, 31},
+        {166, 676, 12, 3},   {165, 838, 248, 29}, {165, 867, 7, 74},   {165, 680, 12, 159},
+        {165, 646, 145, 31}, {165, 676, 12, 3},   {442, 838, 196, 29}, {503, 867, 74, 3},
+        {442, 838, 196, 29}, {503, 867, 74, 3},   {667, 838, 248, 29}, {908, 867, 7, 74},
+        {903, 680, 12, 159}, {770, 646, 145, 31}, {903, 676, 12, 3},   {667, 838, 248, 29},
+        {908, 867, 7, 74},   {903, 680, 12, 159}, {770, 646, 145, 31}, {903, 676, 12, 3}};
+    struct Case {
+        std::string what;
+        std::vector<PixelRect> areas;
+        size_t boxes;
+        long mostPixels;  // drawn by all the boxes
+    };
+    const std::vector<Case> cases = {
+        // Joined whole, they drew 222,750 pixels, six times what changed.
+        {"the title's slivers", title, 7, 45000},
+        {"as many apart as pays", Grid(4, 4, 100, 100), size_t(RedrawPlan::MAX_BOXES), 160000},
+        {"past it, the closest joined", Grid(3, 6, 100, 70), size_t(RedrawPlan::MAX_BOXES),
+         180000 + 2 * 7000},
+        {"close squares, one box", Grid(3, 3, 40, 10), 1, 140 * 140},
+    };
+    const glm::ivec2 window{1080, 1920};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RedrawPlan plan = PlanRedraw(c.areas, window);
+        ASSERT_FALSE(plan.whole);
+        EXPECT_EQ(plan.boxes.size(), c.boxes);
+        long pixels = 0;
+        for (const PixelBox& b : plan.boxes) pixels += b.Area();
+        EXPECT_LE(pixels, c.mostPixels);
+    }
+}
+
 TEST(RedrawPlanTest, TheSceneIsDrawnUnderABoxWithRoomForTheStretch) {
     struct Case {
         std::string what;
-        ScissorBox box;
+        PixelBox box;
         glm::ivec2 scene;
-        ScissorBox want;
+        PixelBox want;
     };
     const std::vector<Case> cases = {
         {"pixel for pixel", {100, 200, 10, 10}, {1000, 2000}, {100, 200, 10, 10}},
@@ -118,6 +171,43 @@ TEST(RedrawPlanTest, TheSceneIsDrawnUnderABoxWithRoomForTheStretch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(SceneBox(c.box, {1000, 2000}, c.scene), c.want);
+    }
+}
+
+TEST(RedrawPlanTest, TheScenesBoxesDrawEachPixelOnceWhereMarginsMeet) {
+    // Window boxes apart still share scene pixels through the stretch's
+    // margins; drawn in both, a transparent surface there would blend twice.
+    struct Case {
+        std::string what;
+        std::vector<PixelBox> boxes;
+        glm::ivec2 scene;
+    };
+    const glm::ivec2 window{400, 600};
+    const std::vector<Case> cases = {
+        {"side by side, a pixel apart", {{10, 10, 50, 40}, {61, 10, 30, 40}}, {200, 300}},
+        {"corner to corner", {{100, 100, 40, 40}, {141, 141, 40, 40}}, {200, 300}},
+        {"one beside two", {{0, 0, 20, 600}, {21, 0, 40, 40}, {21, 560, 40, 40}}, {100, 150}},
+        {"pixel for pixel", {{10, 10, 50, 40}, {60, 10, 30, 40}}, {400, 600}},
+        {"far apart", {{0, 0, 10, 10}, {300, 500, 20, 20}}, {200, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<PixelBox> boxes = SceneBoxes(c.boxes, window, c.scene);
+        const std::vector<int> drawn = TimesDrawn(boxes, c.scene);
+        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](int d) { return d > 1; }), 0);
+        long needed = 0;
+        std::vector<int> wanted(drawn.size(), 0);
+        for (const PixelBox& box : c.boxes) {
+            const PixelBox b = SceneBox(box, window, c.scene);
+            for (int y = b.y; y < b.y + b.h; ++y)
+                for (int x = b.x; x < b.x + b.w; ++x) wanted[size_t(y) * c.scene.x + x] = 1;
+        }
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            needed += wanted[i];
+            ASSERT_EQ(drawn[i], wanted[i])
+                << "pixel " << i % size_t(c.scene.x) << " " << i / size_t(c.scene.x);
+        }
+        EXPECT_GT(needed, 0);
     }
 }
 

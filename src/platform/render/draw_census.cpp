@@ -1,5 +1,6 @@
 #include "platform/render/draw_census.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -93,6 +94,24 @@ void DrawCensus::Report(glm::ivec2 window, glm::ivec2 scene) {
             " windows), blended " + std::to_string(s.blendedPixels) + ", picture area " +
             Fixed(s.area / windowPixels, 2) + " windows");
     draws_.clear();
+}
+
+void DrawCensus::ReportPlan(const RedrawPlan& plan, size_t areas, glm::ivec2 window) {
+    if (plan.whole) {
+        Log("draw census: " + std::to_string(areas) + " changed areas: the plan draws it whole");
+        return;
+    }
+    long pixels = 0;
+    std::string boxes;
+    for (const PixelBox& b : plan.boxes) {
+        pixels += b.Area();
+        boxes += " " + std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.w) +
+                 "x" + std::to_string(b.h);
+    }
+    const double share = double(pixels) / std::max(1.0, double(window.x) * double(window.y));
+    Log("draw census: " + std::to_string(areas) + " changed areas: the plan draws " +
+        std::to_string(plan.boxes.size()) + " boxes, " + std::to_string(pixels) + " pixels (" +
+        Fixed(share, 3) + " windows), from the bottom-left:" + boxes);
 }
 
 }  // namespace mj

@@ -5,6 +5,8 @@
 // pass, what was drawn, blended or not, the texture's size, its size on the
 // screen, the pixels written) and a summary per pass: pixels over the
 // window's, which is the frame's overdraw. Costs nothing on other frames.
+// The counted frame is drawn whole; the boxes the redraw plan gave it
+// (redraw_plan.h) are logged first.
 //
 // Pixels come from a GL_SAMPLES_PASSED query around each draw where the GL
 // has one (desktop GL; GLES and WebGL do not), so a surface hidden by the
@@ -14,6 +16,8 @@
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/render/redraw_plan.h"
 
 namespace mj {
 
@@ -38,6 +42,8 @@ class DrawCensus {
     void End(Draw draw);
     // The lines for the frame, then the summary; forgets them.
     void Report(glm::ivec2 window, glm::ivec2 scene);
+    // The boxes a frame changed in `areas` places would be drawn in.
+    static void ReportPlan(const RedrawPlan& plan, size_t areas, glm::ivec2 window);
 
   private:
     unsigned query_ = 0;

@@ -181,29 +181,52 @@ bool FrameRecord::SameMesh(size_t mine, const FrameRecord& other, size_t theirs)
            SameMaterials(meshes_[mine], other, other.meshes_[theirs]);
 }
 
-bool FrameRecord::AddMeshChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const {
+bool FrameRecord::MovedUnseen(const MeshCall& mine, const FrameRecord& shown,
+                              const MeshCall& theirs) const {
+    if (mine.backdrop || theirs.backdrop || !(mine.mesh == theirs.mesh) ||
+        !(mine.camera == theirs.camera) || !SameMaterials(mine, shown, theirs))
+        return false;
+    // The change of place is affine over the mesh, so no point of it moves
+    // further than a corner of its bounds does.
+    const Bounds& b = mine.bounds;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                               i & 4 ? b.max.z : b.min.z, 1.0f);
+        const glm::vec3 now = WorldToScreen(mine.camera, glm::vec3(mine.world * corner));
+        const glm::vec3 was = WorldToScreen(theirs.camera, glm::vec3(theirs.world * corner));
+        if (!(now.z >= mine.camera.nearZ) || !(was.z >= theirs.camera.nearZ)) return false;
+        if (!(std::abs(now.x - was.x) < UNSEEN_MOVE && std::abs(now.y - was.y) < UNSEEN_MOVE))
+            return false;
+    }
+    return true;
+}
+
+bool FrameRecord::AddMeshChanges(const FrameRecord& shown, std::vector<PixelRect>& areas,
+                                 std::vector<PixelRect>& unseen) const {
     const auto [front, back] =
         SharedEnds(meshes_.size(), shown.meshes_.size(),
                    [&](size_t i, size_t j) { return SameMesh(i, shown, j); });
     const size_t mine = meshes_.size() - front - back;
     const size_t theirs = shown.meshes_.size() - front - back;
     // A backdrop is kept as one picture of the whole scene.
-    const auto add = [&](const MeshCall& call) {
+    const auto add = [&](const MeshCall& call, std::vector<PixelRect>& to) {
         if (call.backdrop) return false;
         const auto at = MeshFootprint(call.bounds, call.world, call.camera, screen_.y);
         if (!at) return false;
-        if (at->w > 0.0f) areas.push_back(*at);
+        if (at->w > 0.0f) to.push_back(*at);
         return true;
     };
     for (size_t i = 0; i < std::max(mine, theirs); ++i) {
         const size_t k = front + i;
+        std::vector<PixelRect>* to = &areas;
         if (i < mine && i < theirs) {
             if (SameMesh(k, shown, k)) continue;
             // A camera that moved moves everything it shows.
             if (!(meshes_[k].camera == shown.meshes_[k].camera)) return false;
+            if (MovedUnseen(meshes_[k], shown, shown.meshes_[k])) to = &unseen;
         }
-        if (i < mine && !add(meshes_[k])) return false;
-        if (i < theirs && !add(shown.meshes_[k])) return false;
+        if (i < mine && !add(meshes_[k], *to)) return false;
+        if (i < theirs && !add(shown.meshes_[k], *to)) return false;
     }
     return true;
 }
@@ -228,21 +251,32 @@ void FrameRecord::AddPictureChanges(const FrameRecord& shown, std::vector<PixelR
 
 FrameRecord::Change FrameRecord::ChangeFrom(const FrameRecord& shown) const {
     Change change;
+    std::vector<PixelRect> unseen;
     if (!begun_ || !shown.begun_ || screen_ != shown.screen_ || clear_ != shown.clear_ ||
-        !(light_ == shown.light_) || !AddMeshChanges(shown, change.areas)) {
+        !(light_ == shown.light_) || !AddMeshChanges(shown, change.areas, unseen)) {
         change.whole = true;
         change.areas.clear();
         return change;
     }
-    if (!change.areas.empty()) {
+    std::vector<PixelRect> hidden;
+    const auto leaveHidden = [&](std::vector<PixelRect>& areas) {
+        if (areas.empty()) return;
+        if (hidden.empty()) hidden = HiddenAreas();
         std::vector<PixelRect> showing;
-        for (const PixelRect& cover : HiddenAreas()) {
+        for (const PixelRect& cover : hidden) {
             showing.clear();
-            for (const PixelRect& area : change.areas) AddUncovered(area, cover, showing);
-            std::swap(showing, change.areas);
+            for (const PixelRect& area : areas) AddUncovered(area, cover, showing);
+            std::swap(showing, areas);
         }
-    }
+    };
+    leaveHidden(change.areas);
     AddPictureChanges(shown, change.areas);
+    // A frame drawn for what shows draws the slight moves too: the frame on
+    // the screen is then this one, and what it left out would be lost.
+    if (!change.areas.empty()) {
+        leaveHidden(unseen);
+        change.areas.insert(change.areas.end(), unseen.begin(), unseen.end());
+    }
     return change;
 }
 

@@ -11,7 +11,9 @@
 // change of size, clear colour, light, camera or backdrop, or a mesh that
 // cannot be bounded (reaching behind its camera's near plane). A mesh's
 // change behind the fully opaque parts of pictures (pictures are drawn over
-// every mesh) does not count.
+// every mesh) does not count, nor does a mesh that only moved by less
+// than UNSEEN_MOVE unless the frame is drawn for something else (measured
+// from the frame on the screen, such moves add up until they show).
 //
 // A record holds its meshes and textures while the frame is being made (as
 // the renderer does until EndFrame) and after DropHolds only weakly, so a
@@ -27,6 +29,12 @@ namespace mj {
 
 class FrameRecord {
   public:
+    // A mesh whose every point moves less than this, in window pixels (so
+    // in the scene's, which are as large or larger), from where the frame on
+    // the screen shows it: a step of the grid rasterisers snap vertices to
+    // (8 bits below the pixel), less than drift of float arithmetic shows.
+    // The slow bob of the title's goals in a small window is 50 times more.
+    static constexpr float UNSEEN_MOVE = 1.0f / 256.0f;
     // `screen`: the window's size in pixels, what picture rectangles (from
     // the top) and camera rectangles (from the bottom) are measured in.
     void Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light);
@@ -100,9 +108,13 @@ class FrameRecord {
     bool SameMaterials(const MeshCall& mine, const FrameRecord& other,
                        const MeshCall& theirs) const;
     bool SameMesh(size_t mine, const FrameRecord& other, size_t theirs) const;
-    // Adds where the meshes that differ from `shown` land; false when one
-    // cannot be bounded or its change reaches the whole window.
-    bool AddMeshChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const;
+    // Whether `mine` is `theirs` moved by less than UNSEEN_MOVE on the screen.
+    bool MovedUnseen(const MeshCall& mine, const FrameRecord& shown, const MeshCall& theirs) const;
+    // Adds where the meshes that differ from `shown` land, those only
+    // moved unseen to `unseen`; false when one cannot be bounded or its
+    // change reaches the whole window.
+    bool AddMeshChanges(const FrameRecord& shown, std::vector<PixelRect>& areas,
+                        std::vector<PixelRect>& unseen) const;
     void AddPictureChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const;
     // Window pixels from the top-left that the frame's pictures surely hide.
     std::vector<PixelRect> HiddenAreas() const;

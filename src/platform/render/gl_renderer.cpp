@@ -165,11 +165,16 @@ void Renderer::PlanBoxes() {
     const Drawn now{frameSize_, sceneSize_, LiveGlContext(), target_, sceneTargetFailed_};
     frameWhole_ = true;
     frameBoxes_.clear();
-    // The census counts a whole frame's pixels, to compare with other frames.
-    if (limit_ && redraw_ != RedrawMode::Whole && targetKept_ && now == drawn_ && !censusNow_) {
+    if (limit_ && redraw_ != RedrawMode::Whole && targetKept_ && now == drawn_) {
         RedrawPlan plan = PlanRedraw(*limit_, frameSize_, redraw_ == RedrawMode::Union);
-        frameWhole_ = plan.whole;
-        frameBoxes_ = std::move(plan.boxes);
+        // The census counts a whole frame's pixels, to compare with other
+        // frames, and says what the plan would have drawn.
+        if (censusNow_) {
+            DrawCensus::ReportPlan(plan, limit_->size(), frameSize_);
+        } else {
+            frameWhole_ = plan.whole;
+            frameBoxes_ = std::move(plan.boxes);
+        }
     }
     limit_.reset();
     drawn_ = now;
@@ -464,31 +469,51 @@ void Renderer::StartScene() {
 }
 
 void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
-    // Pass by pass, each over every box: a software GL finishes its queued
-    // work whenever the framebuffer changes, and boxes do not overlap.
-    const auto each = [&](bool inScene, auto&& pass) {
-        if (frameWhole_) return pass();
-        glEnable(GL_SCISSOR_TEST);
-        for (const ScissorBox& box : frameBoxes_) {
-            const ScissorBox b = inScene ? SceneBox(box, frameSize_, sceneSize_) : box;
-            glScissor(b.x, b.y, b.w, b.h);
-            // The scene's box reaches further, by its margin in window pixels.
-            const float spare = inScene ? 4.0f / std::max(frameScale_, 0.25f) : 0.0f;
-            box_ = PixelRect{float(box.x) - spare, float(frameSize_.y - box.y - box.h) - spare,
-                             float(box.w) + 2 * spare, float(box.h) + 2 * spare};
-            if (!inScene) glBox_ = PixelBox{box.x, box.y, box.w, box.h};
-            pass();
-        }
-        box_.reset();
-        glBox_.reset();
-        glDisable(GL_SCISSOR_TEST);
-    };
-    if (any3D) each(true, [&] { DrawScene(step); });
-    each(false, [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, target_);
-        ClearBars(bars_);
-        DrawPictures();
-    });
+    // Each target bound once, and every box of a pass drawn before the
+    // next: a software GL runs its queued work on all its threads whenever
+    // the framebuffer changes, so the frame's flushes do not grow with its
+    // boxes.
+    if (any3D) {
+        glBindFramebuffer(GL_FRAMEBUFFER,
+                          sceneTargetFailed_ ? target_ : sceneTarget_.Framebuffer());
+        const std::vector<PixelBox> boxes =
+            frameWhole_ ? std::vector<PixelBox>{} : SceneBoxes(frameBoxes_, frameSize_, sceneSize_);
+        if (step == BackdropCache::Step::Copy) CopyBackdrop(boxes);
+        // Back from the scene's pixels to the window's, for what reaches a box.
+        const glm::vec2 k = glm::vec2(frameSize_) / glm::max(glm::vec2(sceneSize_), 1.0f);
+        EachBox(
+            boxes,
+            [&](const PixelBox& b) {
+                return PixelRect{float(b.x) * k.x, float(sceneSize_.y - b.y - b.h) * k.y,
+                                 float(b.w) * k.x, float(b.h) * k.y};
+            },
+            [&] { DrawScene(step); });
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    EachBox(
+        frameBoxes_,
+        [&](const PixelBox& b) {
+            glBox_ = b;
+            return PixelRect{float(b.x), float(frameSize_.y - b.y - b.h), float(b.w), float(b.h)};
+        },
+        [&] {
+            ClearBars(bars_);
+            DrawPictures();
+        });
+}
+
+template <typename Reach, typename Pass>
+void Renderer::EachBox(std::span<const PixelBox> boxes, Reach&& reach, Pass&& pass) {
+    if (frameWhole_) return pass();
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& b : boxes) {
+        glScissor(b.x, b.y, b.w, b.h);
+        box_ = reach(b);
+        pass();
+    }
+    box_.reset();
+    glBox_.reset();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 bool Renderer::OutOfBox(const PixelRect& reach) const {
@@ -527,12 +552,7 @@ BackdropCache::Step Renderer::PrepareBackdrop() {
 }
 
 void Renderer::DrawScene(BackdropCache::Step step) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTargetFailed_ ? target_ : sceneTarget_.Framebuffer());
-    if (step == BackdropCache::Step::Copy) {
-        CopyBackdrop();
-    } else {
-        StartScene();
-    }
+    if (step != BackdropCache::Step::Copy) StartScene();
     if (meshDraws_.empty() && (backdropDraws_.empty() || step == BackdropCache::Step::Copy)) return;
     UseSurfaceProgram();
     if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
@@ -552,8 +572,8 @@ void Renderer::UseSurfaceProgram() {
     glDisable(GL_CULL_FACE);
 }
 
-void Renderer::CopyBackdrop() {
-    backdrop_.Image().CopyTo(sceneTarget_);
+void Renderer::CopyBackdrop(std::span<const PixelBox> boxes) {
+    backdrop_.Image().CopyTo(sceneTarget_, boxes);
     if (censusNow_)
         census_.End({"scene", "kept backdrop", false, sceneSize_, glm::vec2(sceneSize_),
                      long(sceneSize_.x) * sceneSize_.y});

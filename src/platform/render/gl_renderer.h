@@ -60,7 +60,7 @@ class Renderer : public IRenderer {
     // Draws into a canvas of its own even where the window keeps its back buffer.
     void UseCanvasAlways(bool always) { canvasAlways_ = always; }
     // The boxes the last frame drew; empty when it drew the whole window.
-    const std::vector<ScissorBox>& FrameBoxes() const { return frameBoxes_; }
+    const std::vector<PixelBox>& FrameBoxes() const { return frameBoxes_; }
     void SetSceneScale(SceneScale scale) { sceneScale_ = scale; }
     // The scale the last BeginFrame drew the 3D pass at.
     float FrameSceneScale() const { return frameScale_; }
@@ -111,13 +111,18 @@ class Renderer : public IRenderer {
     BackdropCache::Step PrepareBackdrop();
     // Every pass, over the whole window or each of the frame's boxes.
     void DrawPasses(bool any3D, BackdropCache::Step step);
-    // Clears the scene's framebuffer, or copies the kept backdrop into it,
-    // then draws the frame's meshes.
+    // `pass` over the whole target, or scissored to each of `boxes` with
+    // box_ set to `reach` of it (window pixels from the top-left).
+    template <typename Reach, typename Pass>
+    void EachBox(std::span<const PixelBox> boxes, Reach&& reach, Pass&& pass);
+    // Clears the scene's framebuffer unless the kept backdrop was copied
+    // into it, then draws the frame's meshes.
     void DrawScene(BackdropCache::Step step);
     void UseSurfaceProgram();
     void StartScene();
-    // The kept backdrop into the scene, in place of its clear and its draws.
-    void CopyBackdrop();
+    // The kept backdrop into the scene, in place of its clear and its draws:
+    // all of it, or only `boxes` of the scene's pixels.
+    void CopyBackdrop(std::span<const PixelBox> boxes);
     // Opaque primitives in order, then transparent ones far to near.
     void DrawMeshList(const std::vector<MeshDraw>& draws);
     // Makes and binds the scene's framebuffer; on failure says so and
@@ -171,7 +176,7 @@ class Renderer : public IRenderer {
     Drawn drawn_;
     bool targetKept_ = false;  // what target_ holds is the last frame's
     std::optional<std::vector<PixelRect>> limit_;
-    std::vector<ScissorBox> frameBoxes_;
+    std::vector<PixelBox> frameBoxes_;
     // The box being drawn, window pixels from the top-left: draws that do
     // not reach it are left out.
     std::optional<PixelRect> box_;

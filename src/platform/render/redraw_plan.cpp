@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace mj {
 namespace {
 
-ScissorBox Union(const ScissorBox& a, const ScissorBox& b) {
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-ScissorBox Intersection(const ScissorBox& a, const ScissorBox& b) {
+PixelBox Intersection(const PixelBox& a, const PixelBox& b) {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     if (x1 <= x0 || y1 <= y0) return {};
@@ -20,14 +21,14 @@ ScissorBox Intersection(const ScissorBox& a, const ScissorBox& b) {
 }
 
 // The pixels a union of two draws that neither needs.
-long Waste(const ScissorBox& a, const ScissorBox& b) {
+long Waste(const PixelBox& a, const PixelBox& b) {
     return Union(a, b).Area() - a.Area() - b.Area() + Intersection(a, b).Area();
 }
 
 // `from` less `cut`: up to four boxes, the bands below and above `cut` and
 // the parts beside it between them.
-void AddUncut(const ScissorBox& from, const ScissorBox& cut, std::vector<ScissorBox>& out) {
-    const ScissorBox in = Intersection(from, cut);
+void AddUncut(const PixelBox& from, const PixelBox& cut, std::vector<PixelBox>& out) {
+    const PixelBox in = Intersection(from, cut);
     if (in.Area() == 0) {
         out.push_back(from);
         return;
@@ -40,12 +41,31 @@ void AddUncut(const ScissorBox& from, const ScissorBox& cut, std::vector<Scissor
         out.push_back({in.x + in.w, in.y, from.x + from.w - in.x - in.w, in.h});
 }
 
+// Of two boxes that overlap the second loses what the first covers, until
+// none do (less overlap each time): the same pixels, each in one box. False
+// when they become more than `most` boxes.
+bool CutApart(std::vector<PixelBox>& boxes, size_t most) {
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (size_t i = 0; i < boxes.size() && !cut; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !cut; ++j)
+                if (Intersection(boxes[i], boxes[j]).Area() > 0) {
+                    const PixelBox by = boxes[i], from = boxes[j];
+                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+                    AddUncut(from, by, boxes);
+                    cut = true;
+                }
+        if (boxes.size() > most) return false;
+    }
+    return true;
+}
+
 // Until no two boxes share a pixel (a pass drawn twice over a pixel would
 // blend twice): first two whose union wastes little become it, until none
 // do (a box fewer each time), then of two that still overlap the second
 // loses what the first covers (less overlap each time). False when the
 // boxes grow past all measure.
-bool Separate(std::vector<ScissorBox>& boxes) {
+bool Separate(std::vector<PixelBox>& boxes) {
     constexpr size_t PAST_MEASURE = 64;
     for (bool joined = true; joined;) {
         joined = false;
@@ -57,23 +77,11 @@ bool Separate(std::vector<ScissorBox>& boxes) {
                     joined = true;
                 }
     }
-    for (bool cut = true; cut;) {
-        cut = false;
-        for (size_t i = 0; i < boxes.size() && !cut; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !cut; ++j)
-                if (Intersection(boxes[i], boxes[j]).Area() > 0) {
-                    const ScissorBox by = boxes[i], from = boxes[j];
-                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
-                    AddUncut(from, by, boxes);
-                    cut = true;
-                }
-        if (boxes.size() > PAST_MEASURE) return false;
-    }
-    return true;
+    return CutApart(boxes, PAST_MEASURE);
 }
 
 // The two boxes whose union wastes least become it.
-void JoinClosest(std::vector<ScissorBox>& boxes) {
+void JoinClosest(std::vector<PixelBox>& boxes) {
     size_t bi = 0, bj = 1;
     long best = Waste(boxes[0], boxes[1]);
     for (size_t i = 0; i < boxes.size(); ++i)
@@ -105,7 +113,7 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
     }
     if (plan.boxes.empty()) return plan;
     // Each round a box fewer, before the cuts; a few rounds settle it.
-    constexpr int ROUNDS = 16;
+    constexpr int ROUNDS = 64;
     bool apart = !joinAll && Separate(plan.boxes);
     for (int round = 0;
          apart && round < ROUNDS && plan.boxes.size() > size_t(RedrawPlan::MAX_BOXES); ++round) {
@@ -114,12 +122,12 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
     }
     apart = apart && plan.boxes.size() <= size_t(RedrawPlan::MAX_BOXES);
     if (!apart) {
-        ScissorBox all = plan.boxes.front();
-        for (const ScissorBox& b : plan.boxes) all = Union(all, b);
+        PixelBox all = plan.boxes.front();
+        for (const PixelBox& b : plan.boxes) all = Union(all, b);
         plan.boxes = {all};
     }
     long area = 0;
-    for (const ScissorBox& b : plan.boxes) area += b.Area();
+    for (const PixelBox& b : plan.boxes) area += b.Area();
     if (double(area) >= RedrawPlan::WHOLE_SHARE * double(window.x) * double(window.y)) {
         plan.whole = true;
         plan.boxes.clear();
@@ -166,7 +174,7 @@ std::optional<RedrawMode> ParseRedrawMode(std::string_view text) {
     return std::nullopt;
 }
 
-ScissorBox SceneBox(const ScissorBox& box, glm::ivec2 window, glm::ivec2 scene) {
+PixelBox SceneBox(const PixelBox& box, glm::ivec2 window, glm::ivec2 scene) {
     if (scene == window) return box;
     // The stretch's filter reads one scene pixel beyond the one under a
     // window pixel's centre; one more for rounding.
@@ -178,6 +186,16 @@ ScissorBox SceneBox(const ScissorBox& box, glm::ivec2 window, glm::ivec2 scene) 
     const int x1 = std::min(scene.x, int(std::ceil((box.x + box.w) * kx)) + MARGIN);
     const int y1 = std::min(scene.y, int(std::ceil((box.y + box.h) * ky)) + MARGIN);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+std::vector<PixelBox> SceneBoxes(std::span<const PixelBox> boxes, glm::ivec2 window,
+                                 glm::ivec2 scene) {
+    std::vector<PixelBox> out;
+    for (const PixelBox& box : boxes)
+        if (const PixelBox b = SceneBox(box, window, scene); !b.Empty()) out.push_back(b);
+    // Window boxes apart can still share scene pixels through their margins.
+    CutApart(out, SIZE_MAX);
+    return out;
 }
 
 }  // namespace mj

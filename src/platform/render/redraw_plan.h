@@ -16,27 +16,26 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
+#include "platform/render/pixel_box.h"
 
 namespace mj {
 
-// GL pixels from the bottom-left, as glScissor takes them.
-struct ScissorBox {
-    int x = 0, y = 0, w = 0, h = 0;
-    long Area() const { return long(w) * h; }
-    bool operator==(const ScissorBox&) const = default;
-};
-
 struct RedrawPlan {
-    static constexpr int MAX_BOXES = 4;
-    // Two boxes are drawn as their union when it draws no more than this
-    // many pixels that neither needs: about what another pass over every
-    // draw costs on a software GL (the idle title at 1080 x 1920).
-    static constexpr long JOIN_SLACK = 128 * 128;
+    // A box costs its draws again (their vertices and set-up) but no flush
+    // of its own: on a software GL at 1080 x 1920 about 0.3 to 0.5 ms of
+    // CPU, against some 46 ns a window pixel of the title's layers (the idle
+    // title drawn in 1 box of 222,000 pixels, 8 of 38,000, and its boxes cut
+    // into 4 and 16 strips of the same pixels). So boxes are kept apart up
+    // to a number whose own cost stays small beside a frame's...
+    static constexpr int MAX_BOXES = 16;
+    // ...and two are drawn as their union when it draws no more pixels that
+    // neither needs than another box costs.
+    static constexpr long JOIN_SLACK = 80 * 80;
     static constexpr double WHOLE_SHARE = 0.5;
 
     // The whole window, or only `boxes` (none when every change is off it).
     bool whole = true;
-    std::vector<ScissorBox> boxes;
+    std::vector<PixelBox> boxes;
 };
 
 // Where a mesh of `bounds` drawn at `world` can land: window pixels from
@@ -59,6 +58,10 @@ RedrawPlan PlanRedraw(std::span<const PixelRect> areas, glm::ivec2 window, bool 
 
 // The scene target's pixels that window box `box` is stretched from, when a
 // `window` is drawn from a scene of `scene` pixels.
-ScissorBox SceneBox(const ScissorBox& box, glm::ivec2 window, glm::ivec2 scene);
+PixelBox SceneBox(const PixelBox& box, glm::ivec2 window, glm::ivec2 scene);
+// The scene target's pixels under all of `boxes`, each in one box: drawn
+// twice, a transparent surface would blend twice where two margins meet.
+std::vector<PixelBox> SceneBoxes(std::span<const PixelBox> boxes, glm::ivec2 window,
+                                 glm::ivec2 scene);
 
 }  // namespace mj

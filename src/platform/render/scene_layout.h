@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "platform/render/camera.h"
+#include "platform/render/pixel_box.h"
 
 namespace mj {
-
-// Whole pixels from the bottom-left.
-struct PixelBox {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool Empty() const { return w <= 0 || h <= 0; }
-    bool operator==(const PixelBox&) const = default;
-};
 
 // The viewport a camera of `rect` (window pixels; empty for the whole
 // window) gets in a scene framebuffer of `sceneSize` laid over a window of

@@ -80,11 +80,14 @@ void SceneTarget::SetSmooth(bool smooth) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
 }
 
-void SceneTarget::CopyTo(const SceneTarget& other) const {
+void SceneTarget::CopyTo(const SceneTarget& other, std::span<const PixelBox> boxes) const {
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.framebuffer_);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, other.size_.x, other.size_.y,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    const PixelBox all{0, 0, size_.x, size_.y};
+    for (const PixelBox& b : boxes.empty() ? std::span(&all, 1) : boxes)
+        glBlitFramebuffer(b.x, b.y, b.x + b.w, b.y + b.h, b.x, b.y, b.x + b.w, b.y + b.h,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, other.framebuffer_);
 }
 

@@ -9,7 +9,10 @@
 // deleted.
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <span>
 #include <string>
+
+#include "platform/render/pixel_box.h"
 
 namespace mj {
 
@@ -25,8 +28,11 @@ class SceneTarget {
     // the binding is then left as it was.
     bool Bind(glm::ivec2 size, std::string* error);
     // Copies colour and depth, pixel for pixel, into `other` (of the same
-    // size) and leaves `other` bound.
-    void CopyTo(const SceneTarget& other) const;
+    // size), all of it or only `boxes`, and leaves `other` bound. The
+    // scissor test is left off: a scissored copy is drawn by a software GL
+    // as quads into a framebuffer of their own, and it finishes its queued
+    // work before each, where an unscissored one copies the memory.
+    void CopyTo(const SceneTarget& other, std::span<const PixelBox> boxes = {}) const;
     glm::ivec2 Size() const { return size_; }
     unsigned Framebuffer() const { return framebuffer_; }
     // The colour, a texture clamped at its edges and sampled smoothly
