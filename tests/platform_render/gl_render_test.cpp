@@ -13,10 +13,12 @@
 
 #include "platform/core/log.h"
 #include "platform/render/draw_census.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/redraw_gate.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/shapes.h"
 #include "platform/render/window.h"
 
@@ -494,6 +496,31 @@ TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
         EXPECT_EQ(place->held, glm::vec4(59, 59, 71, 71) / 128.0f);
     }
     EXPECT_EQ(atlas.PageCount(), 1u);
+}
+
+// A scene's target the driver cannot make (here, wider than any texture)
+// is refused with the reason, which the renderer logs before drawing the
+// scene or the backdrop another way, and the framebuffer bound before
+// stays bound: the frame carries on drawing where it was.
+TEST_P(GlRenderTest, ATargetTheDriverCannotMakeIsRefusedAndSaysWhy) {
+    SceneTarget scene;
+    std::string error;
+    ASSERT_TRUE(scene.Bind({16, 8}, &error)) << error;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    for (const bool depth : {true, false}) {
+        SCOPED_TRACE(depth ? "with depth" : "colour only");
+        SceneTarget huge(depth);
+        error.clear();
+        EXPECT_FALSE(huge.Bind({most + 1, 1}, &error));
+        EXPECT_NE(error.find("incomplete"), std::string::npos) << error;
+        EXPECT_EQ(huge.Framebuffer(), 0u);
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), scene.Framebuffer());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
 }
 
 // A backdrop looks the same whether it is drawn, kept or copied, and its
