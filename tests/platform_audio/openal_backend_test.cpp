@@ -333,6 +333,26 @@ TEST(OpenAlBackend, WaveCaptureHearsPitchAndListenerVolume) {
     EXPECT_NEAR(test::ZeroCrossingHz(fullSpan, mix.sampleRate), 660, 15);
 }
 
+// The music looping on a "bgm" source at pitch 4, on a device of its own;
+// no device (and a failure recorded) when the driver would not open.
+struct PlayingLoop {
+    std::unique_ptr<OpenAlBackend> audio;
+    AudioSourceId bgm = NO_AUDIO_SOURCE;
+};
+
+PlayingLoop PlayLoopAtPitch4(const std::shared_ptr<AudioClip>& music) {
+    std::string error;
+    PlayingLoop playing{OpenAlBackend::Open(error)};
+    EXPECT_TRUE(playing.audio) << error;
+    if (!playing.audio) return playing;
+    playing.bgm = playing.audio->CreateSource("bgm");
+    playing.audio->SetClip(playing.bgm, music);
+    playing.audio->SetLoop(playing.bgm, true);
+    playing.audio->SetPitch(playing.bgm, 4.0f);
+    playing.audio->Play(playing.bgm);
+    return playing;
+}
+
 TEST(OpenAlBackend, WaveCaptureOfAStreamedLoopHasNoGap) {
     test::TempDir dir;
     auto out = dir.Path() / "mix.wav";
@@ -343,14 +363,8 @@ TEST(OpenAlBackend, WaveCaptureOfAStreamedLoopHasNoGap) {
 
     // At pitch 4 the 8 s clip loops every 2 s: the capture spans a loop point.
     {
-        std::string error;
-        auto audio = OpenAlBackend::Open(error);
-        ASSERT_TRUE(audio) << error;
-        AudioSourceId bgm = audio->CreateSource("bgm");
-        audio->SetClip(bgm, music);
-        audio->SetLoop(bgm, true);
-        audio->SetPitch(bgm, 4.0f);
-        audio->Play(bgm);
+        auto [audio, bgm] = PlayLoopAtPitch4(music);
+        ASSERT_TRUE(audio);
         PlayFor(*audio, 2600);
         EXPECT_TRUE(audio->IsPlaying(bgm));
         audio->Stop(bgm);
@@ -381,15 +395,9 @@ TEST(OpenAlBackend, WaveCaptureOfAStreamThatRanDryPlaysOn) {
     auto music = AudioClip::LoadFile(dir.Path() / "music.ogg");
     ASSERT_TRUE(music);
     {
-        std::string error;
-        auto audio = OpenAlBackend::Open(error);
-        ASSERT_TRUE(audio) << error;
-        AudioSourceId bgm = audio->CreateSource("bgm");
-        audio->SetClip(bgm, music);
-        audio->SetLoop(bgm, true);
         // At pitch 4 the queue holds about a second of sound.
-        audio->SetPitch(bgm, 4.0f);
-        audio->Play(bgm);
+        auto [audio, bgm] = PlayLoopAtPitch4(music);
+        ASSERT_TRUE(audio);
         PlayFor(*audio, 300);
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         EXPECT_TRUE(audio->IsPlaying(bgm));

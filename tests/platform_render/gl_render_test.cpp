@@ -13,10 +13,12 @@
 
 #include "platform/core/log.h"
 #include "platform/render/draw_census.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/redraw_gate.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/shapes.h"
 #include "platform/render/window.h"
 
@@ -496,9 +498,35 @@ TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
     EXPECT_EQ(atlas.PageCount(), 1u);
 }
 
+// A scene's target the driver cannot make (here, wider than any texture)
+// is refused with the reason, which the renderer logs before drawing the
+// scene or the backdrop another way, and the framebuffer bound before
+// stays bound: the frame carries on drawing where it was.
+TEST_P(GlRenderTest, ATargetTheDriverCannotMakeIsRefusedAndSaysWhy) {
+    SceneTarget scene;
+    std::string error;
+    ASSERT_TRUE(scene.Bind({16, 8}, &error)) << error;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    for (const bool depth : {true, false}) {
+        SCOPED_TRACE(depth ? "with depth" : "colour only");
+        SceneTarget huge(depth);
+        error.clear();
+        EXPECT_FALSE(huge.Bind({most + 1, 1}, &error));
+        EXPECT_NE(error.find("incomplete"), std::string::npos) << error;
+        EXPECT_EQ(huge.Framebuffer(), 0u);
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), scene.Framebuffer());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+}
+
 // A backdrop looks the same whether it is drawn, kept or copied, and its
-// depth stays: a mesh behind it stays hidden, one in front of it shows. A
-// change to it shows in the very frame it is made.
+// depth stays: a mesh behind it stays hidden, one in front of it shows, and
+// one through it is cut where it was cut when drawn (the depths are the
+// same to the last bit). A change to it shows in the very frame it is made.
 TEST_P(GlRenderTest, KeptBackdropLooksAsDrawnAndKeepsItsDepth) {
     const CameraParams camera = Camera({0, 0, W, H});
     auto unlit = [](glm::vec4 color) {
@@ -511,15 +539,27 @@ TEST_P(GlRenderTest, KeptBackdropLooksAsDrawnAndKeepsItsDepth) {
     const Material wall = unlit({1, 1, 0, 1});
     const Material behind = unlit({1, 0, 0, 1});
     const Material before = unlit({0, 1, 0, 1});
+    const Material through = unlit({1, 0.5f, 0, 1});
     auto at = [](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); };
     // Seen from the camera, world +x is on the left.
     const glm::vec3 leftNear{0.5f, 0, 2}, behindWall{0.5f, 0.5f, 3}, beforeWall{0.3f, -0.3f, 1.5f};
-    auto frame = [&](const Material& wallNow) {
+    // A strip turned 60 degrees about y, its middle in the wall: its +x half
+    // comes out in front of the wall, its -x half goes in behind it.
+    const glm::vec3 pierce{0.5f, -0.8f, 2};
+    const glm::mat4 pierced = glm::rotate(at(pierce), glm::radians(60.0f), {0, 1, 0});
+    const glm::vec3 outOfWall(pierced * glm::vec4(0.25f, 0, 0, 1));
+    const glm::vec3 inWall(pierced * glm::vec4(-0.25f, 0, 0, 1));
+    // Made once: a backdrop of other meshes is another backdrop, never kept.
+    const auto far = MakeQuad(100, 100), wallMesh = MakeQuad(2, 4);
+    const auto behindMesh = MakeQuad(0.5f, 0.5f), beforeMesh = MakeQuad(0.2f, 0.2f);
+    const auto strip = MakeQuad(1.2f, 0.4f);
+    auto frame = [&](const Material& wallNow, glm::vec3 beforeAt) {
         renderer->BeginFrame({0, 0, 0, 1});
-        renderer->DrawBackdrop(MakeQuad(100, 100), at({0, 0, 10}), std::span(&sky, 1), camera);
-        renderer->DrawMesh(MakeQuad(0.5f, 0.5f), at(behindWall), std::span(&behind, 1), camera);
-        renderer->DrawBackdrop(MakeQuad(2, 4), at(leftNear), std::span(&wallNow, 1), camera);
-        renderer->DrawMesh(MakeQuad(0.2f, 0.2f), at(beforeWall), std::span(&before, 1), camera);
+        renderer->DrawBackdrop(far, at({0, 0, 10}), std::span(&sky, 1), camera);
+        renderer->DrawMesh(behindMesh, at(behindWall), std::span(&behind, 1), camera);
+        renderer->DrawBackdrop(wallMesh, at(leftNear), std::span(&wallNow, 1), camera);
+        renderer->DrawMesh(beforeMesh, at(beforeAt), std::span(&before, 1), camera);
+        renderer->DrawMesh(strip, pierced, std::span(&through, 1), camera);
         renderer->EndFrame();
         Shot shot = Take();
         window->SwapBuffers();
@@ -531,14 +571,20 @@ TEST_P(GlRenderTest, KeptBackdropLooksAsDrawnAndKeepsItsDepth) {
     };
     std::vector<Shot> shots;
     for (const char* step : {"drawn", "kept", "copied", "copied again"}) {
-        shots.push_back(frame(wall));
+        shots.push_back(frame(wall, beforeWall));
         const Shot& shot = shots.back();
         EXPECT_TRUE(Near(shot.At(W - 3, H / 2), {0, 0, 255})) << step << ": the far backdrop";
         EXPECT_TRUE(Near(pixel(shot, behindWall), {255, 255, 0})) << step << ": hidden behind it";
         EXPECT_TRUE(Near(pixel(shot, beforeWall), {0, 255, 0})) << step << ": in front of it";
+        EXPECT_TRUE(Near(pixel(shot, outOfWall), {255, 128, 0})) << step << ": out of it";
+        EXPECT_TRUE(Near(pixel(shot, inWall), {255, 255, 0})) << step << ": gone into it";
         EXPECT_EQ(shot.rgb, shots.front().rgb) << step << " differs from the frame drawn whole";
     }
-    const Shot recoloured = frame(unlit({1, 0, 1, 1}));
+    // Moved back, still in front: it meets the backdrop's depth, not its own
+    // of the frame before.
+    const glm::vec3 movedBack = beforeWall + glm::vec3(0, 0, 0.3f);
+    EXPECT_TRUE(Near(pixel(frame(wall, movedBack), movedBack), {0, 255, 0}));
+    const Shot recoloured = frame(unlit({1, 0, 1, 1}), beforeWall);
     EXPECT_TRUE(Near(pixel(recoloured, leftNear + glm::vec3(0, 1, 0)), {255, 0, 255}));
     EXPECT_TRUE(Near(pixel(recoloured, behindWall), {255, 0, 255}));
     EXPECT_TRUE(Near(pixel(recoloured, beforeWall), {0, 255, 0}));
