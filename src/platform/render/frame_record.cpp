@@ -190,8 +190,7 @@ bool FrameRecord::MovedUnseen(const MeshCall& mine, const FrameRecord& shown,
     // further than a corner of its bounds does.
     const Bounds& b = mine.bounds;
     for (int i = 0; i < 8; ++i) {
-        const glm::vec4 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
-                               i & 4 ? b.max.z : b.min.z, 1.0f);
+        const glm::vec4 corner(b.Corner(i), 1.0f);
         const glm::vec3 now = WorldToScreen(mine.camera, glm::vec3(mine.world * corner));
         const glm::vec3 was = WorldToScreen(theirs.camera, glm::vec3(theirs.world * corner));
         if (!(now.z >= mine.camera.nearZ) || !(was.z >= theirs.camera.nearZ)) return false;

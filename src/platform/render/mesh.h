@@ -43,6 +43,10 @@ struct Bounds {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};
     glm::vec3 Center() const { return (min + max) * 0.5f; }
+    // Corner i of 8: bit 0 picks max.x, bit 1 max.y, bit 2 max.z.
+    glm::vec3 Corner(int i) const {
+        return {i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z};
+    }
 };
 
 class Mesh : public Asset {

@@ -146,9 +146,7 @@ std::optional<PixelRect> MeshFootprint(const Bounds& b, const glm::mat4& world,
     if (camera.rect.w <= 0.0f || camera.rect.h <= 0.0f) return std::nullopt;
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
-                               i & 4 ? b.max.z : b.min.z);
-        const glm::vec3 p = WorldToScreen(camera, glm::vec3(world * glm::vec4(corner, 1.0f)));
+        const glm::vec3 p = WorldToScreen(camera, glm::vec3(world * glm::vec4(b.Corner(i), 1.0f)));
         if (!(p.z >= camera.nearZ) || !std::isfinite(p.x) || !std::isfinite(p.y))
             return std::nullopt;
         x0 = std::min(x0, p.x);
