@@ -329,6 +329,8 @@ TEST_P(GlRenderTest, HalfScaleSceneKeepsItsRectAndPicturesStaySharp) {
     renderer->SetLight(light);
     renderer->BeginFrame({0, 0, 0, 1});
     EXPECT_FLOAT_EQ(renderer->FrameSceneScale(), 0.5f);
+    // What a slight move of a mesh is measured in: a scene pixel spans two.
+    EXPECT_FLOAT_EQ(renderer->ScenePixel({W, H}), 2.0f);
     Material wall;
     renderer->DrawMesh(MakeQuad(100, 100), glm::translate(glm::mat4(1.0f), {0, 0, 5}),
                        std::span(&wall, 1), Camera(rect));
@@ -351,6 +353,7 @@ TEST_P(GlRenderTest, HalfScaleSceneKeepsItsRectAndPicturesStaySharp) {
     renderer->SetSceneScale(SceneScale{1.0f});
     renderer->BeginFrame({0, 0, 0, 1});
     EXPECT_FLOAT_EQ(renderer->FrameSceneScale(), 1.0f);
+    EXPECT_FLOAT_EQ(renderer->ScenePixel({W, H}), 1.0f);
     renderer->DrawMesh(MakeQuad(100, 100), glm::translate(glm::mat4(1.0f), {0, 0, 5}),
                        std::span(&wall, 1), Camera(rect));
     renderer->EndFrame();

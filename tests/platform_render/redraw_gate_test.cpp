@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -329,6 +330,51 @@ TEST(RedrawGateHiding, HiddenStepsAreMeasuredFromTheFrameOnTheScreen) {
     EXPECT_EQ(g.inner->frames, 2);
 }
 
+TEST(RedrawGateSlightMoves, SlightStepsAddUpUntilHalfAPixelOfThe3DPass) {
+    // A renderer whose 3D pass has pixels of `scenePixel` window pixels.
+    struct Scaled : CountingRenderer {
+        float scenePixel = 1.0f;
+        float ScenePixel(glm::ivec2) const override { return scenePixel; }
+    };
+    struct Case {
+        float scenePixel;
+        float step;  // window pixels the box moves each frame
+    };
+    const std::vector<Case> cases = {{1.0f, 0.1f}, {1.0f, 0.04f}, {1.5f, 0.1f}, {2.0f, 0.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scenePixel) + " window pixels a scene pixel, steps of " +
+                     std::to_string(c.step));
+        auto scaled = std::make_unique<Scaled>();
+        scaled->scenePixel = c.scenePixel;
+        Scaled& inner = *scaled;
+        RedrawGate gate(std::move(scaled));
+        Hiding h(SmallPicture());
+        h.coverRect = {0, 0, 4, 4};  // in a corner, away from the box
+        // The box's nearest corner moves the most: its pixels a unit.
+        const Bounds& b = h.box->GetBounds();
+        const glm::vec3 corner(b.max.x, b.max.y, b.max.z);
+        const float perUnit = WorldToScreen(h.camera, corner + h.at + glm::vec3(1, 0, 0)).x -
+                              WorldToScreen(h.camera, corner + h.at).x;
+        const float unit = c.step / perUnit;
+        h.DrawThrough(gate);
+        std::vector<int> drawnAt;
+        for (int step = 1; step <= 60; ++step) {
+            h.at.x += unit;
+            h.DrawThrough(gate);
+            if (gate.Drawn()) drawnAt.push_back(step);
+        }
+        // Drawn once the box is half a scene pixel from where the screen
+        // shows it, then measured from there again.
+        const float half = 0.5f * c.scenePixel;
+        const int every = int(std::ceil(half / c.step - 1e-3f));
+        ASSERT_FALSE(drawnAt.empty());
+        EXPECT_NEAR(drawnAt.front(), every, 1);
+        for (size_t i = 1; i < drawnAt.size(); ++i)
+            EXPECT_NEAR(drawnAt[i] - drawnAt[i - 1], every, 1) << "after step " << drawnAt[i - 1];
+        EXPECT_EQ(inner.frames, 1 + int(drawnAt.size()));
+    }
+}
+
 TEST(OpaqueAreaTest, TheLargestRectangleOfOpaqueTexels) {
     struct Case {
         std::string what;
@@ -409,6 +455,7 @@ struct Framed {
     bool withPicture = true;
     std::shared_ptr<Texture> cover;  // drawn last, over the middle, when set
     PixelRect coverRect{100, 200, 440, 560};
+    float scenePixel = 1.0f;  // window pixels a pixel of the 3D pass spans
 
     Framed() {
         camera.aspect = 640.0f / 960.0f;
@@ -416,7 +463,7 @@ struct Framed {
     }
     FrameRecord Record() const {
         FrameRecord r;
-        r.Begin(screen, clear, light);
+        r.Begin(screen, clear, light, scenePixel);
         Material material;
         if (withBox)
             r.AddMesh(box, glm::translate(glm::mat4(1.0f), at), std::span(&material, 1), camera,
@@ -492,6 +539,15 @@ TEST(FrameChangeTest, WhatChangedIsWhereTheOldAndNewDrawsLand) {
         {"mesh moved a little", same, [](Framed& f) { f.at.x += 0.01f; }, false, boxes, 2},
         {"mesh moved less than a pixel can show", same, [](Framed& f) { f.at.x += 1e-6f; }, false,
          none, 0},
+        // The box's near face is some 185 pixels a unit across.
+        {"mesh moved a third of a pixel", same, [](Framed& f) { f.at.x += 0.002f; }, false, none,
+         0},
+        {"mesh moved most of a pixel", same, [](Framed& f) { f.at.x += 0.005f; }, false, boxes, 2},
+        {"so, in a 3D pass of half the window's pixels each way, half of one of its own",
+         [](Framed& f) { f.scenePixel = 2.0f; }, [](Framed& f) { f.at.x += 0.005f; }, false, none,
+         0},
+        {"3D pass drawn at another scale", same, [](Framed& f) { f.scenePixel = 1.5f; }, true, none,
+         0},
         {"so, with a picture moved, both drawn", same,
          [](Framed& f) {
              f.at.x += 1e-6f;

@@ -4,7 +4,8 @@
 // frame is the picture on the screen. The goals' waiting bob goes on under
 // the ranking popup, whose panel hides them: not drawn either, and two
 // screenshots drawn at different moments of the bob are the same picture,
-// where the title's, through whose menu the goals show, are not.
+// where the title's, through whose menu the goals show, are not; there the
+// slow bob is drawn in steps of half a pixel, not every frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -108,9 +109,13 @@ TEST(Redraw, WhatMovesOnlyBehindAnOpaquePanelIsNotDrawn) {
             EXPECT_EQ(undrawnLate, 138);
             EXPECT_EQ(run->shotA, run->shotB) << "the goals showed through the popup";
         } else {
-            // Only where the bob turns does a frame move the goals less
-            // than a rasteriser can place them (FrameRecord::UNSEEN_MOVE).
-            EXPECT_LE(undrawnLate, 6);
+            // The bob, about a twentieth of a pixel a frame in this window,
+            // is drawn each time it has gone half a pixel of the 3D pass
+            // (FrameRecord::UNSEEN_MOVE): one frame in ten or so, never
+            // all, never none.
+            const long drawnLate = 140 - undrawnLate;
+            EXPECT_GE(drawnLate, 6);
+            EXPECT_LE(drawnLate, 30);
             EXPECT_NE(run->shotA, run->shotB) << "the goals should be seen bobbing";
         }
     }

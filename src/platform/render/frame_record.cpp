@@ -71,9 +71,11 @@ FrameRecord::Handle<T> FrameRecord::Keep(const std::shared_ptr<T>& asset) {
     return {asset.get(), asset};
 }
 
-void FrameRecord::Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light) {
+void FrameRecord::Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light,
+                        float scenePixel) {
     begun_ = true;
     screen_ = screen;
+    scenePixel_ = scenePixel;
     clear_ = clearColor;
     light_ = light;
     meshes_.clear();
@@ -189,13 +191,14 @@ bool FrameRecord::MovedUnseen(const MeshCall& mine, const FrameRecord& shown,
     // The change of place is affine over the mesh, so no point of it moves
     // further than a corner of its bounds does.
     const Bounds& b = mine.bounds;
+    // Window pixels, as the cameras measure.
+    const float unseen = UNSEEN_MOVE * scenePixel_;
     for (int i = 0; i < 8; ++i) {
         const glm::vec4 corner(b.Corner(i), 1.0f);
         const glm::vec3 now = WorldToScreen(mine.camera, glm::vec3(mine.world * corner));
         const glm::vec3 was = WorldToScreen(theirs.camera, glm::vec3(theirs.world * corner));
         if (!(now.z >= mine.camera.nearZ) || !(was.z >= theirs.camera.nearZ)) return false;
-        if (!(std::abs(now.x - was.x) < UNSEEN_MOVE && std::abs(now.y - was.y) < UNSEEN_MOVE))
-            return false;
+        if (!(std::abs(now.x - was.x) < unseen && std::abs(now.y - was.y) < unseen)) return false;
     }
     return true;
 }
@@ -251,8 +254,10 @@ void FrameRecord::AddPictureChanges(const FrameRecord& shown, std::vector<PixelR
 FrameRecord::Change FrameRecord::ChangeFrom(const FrameRecord& shown) const {
     Change change;
     std::vector<PixelRect> unseen;
-    if (!begun_ || !shown.begun_ || screen_ != shown.screen_ || clear_ != shown.clear_ ||
-        !(light_ == shown.light_) || !AddMeshChanges(shown, change.areas, unseen)) {
+    // A pass drawn at another scale shows every mesh at other pixels.
+    if (!begun_ || !shown.begun_ || screen_ != shown.screen_ || scenePixel_ != shown.scenePixel_ ||
+        clear_ != shown.clear_ || !(light_ == shown.light_) ||
+        !AddMeshChanges(shown, change.areas, unseen)) {
         change.whole = true;
         change.areas.clear();
         return change;

@@ -12,8 +12,9 @@
 // cannot be bounded (reaching behind its camera's near plane). A mesh's
 // change behind the fully opaque parts of pictures (pictures are drawn over
 // every mesh) does not count, nor does a mesh that only moved by less
-// than UNSEEN_MOVE unless the frame is drawn for something else (measured
-// from the frame on the screen, such moves add up until they show).
+// than UNSEEN_MOVE of a pixel of the 3D pass unless the frame is drawn for
+// something else (measured from the frame on the screen, such moves add up
+// until they show).
 //
 // A record holds its meshes and textures while the frame is being made (as
 // the renderer does until EndFrame) and after DropHolds only weakly, so a
@@ -29,15 +30,20 @@ namespace mj {
 
 class FrameRecord {
   public:
-    // A mesh whose every point moves less than this, in window pixels (so
-    // in the scene's, which are as large or larger), from where the frame on
-    // the screen shows it: a step of the grid rasterisers snap vertices to
-    // (8 bits below the pixel), less than drift of float arithmetic shows.
-    // The slow bob of the title's goals in a small window is 50 times more.
-    static constexpr float UNSEEN_MOVE = 1.0f / 256.0f;
+    // A mesh whose every point moves less than this, in pixels of the 3D
+    // pass, from where the frame on the screen shows it. Without
+    // antialiasing a rasteriser places each edge only at the nearest pixel
+    // centre, so edges already show up to half a pixel from where they
+    // are; a picture kept until the mesh is half a pixel from it stays
+    // within that. The slow bob of the title's goals, about a tenth of a
+    // scene pixel a frame at 1080 x 1920, is drawn about one frame in five.
+    static constexpr float UNSEEN_MOVE = 0.5f;
     // `screen`: the window's size in pixels, what picture rectangles (from
     // the top) and camera rectangles (from the bottom) are measured in.
-    void Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light);
+    // `scenePixel`: window pixels a pixel of the 3D pass spans
+    // (IRenderer::ScenePixel).
+    void Begin(glm::ivec2 screen, glm::vec4 clearColor, const DirectionalLight& light,
+               float scenePixel = 1.0f);
     // `backdrop`: handed on through DrawBackdrop rather than DrawMesh.
     void AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
                  std::span<const Material> materials, const CameraParams& camera,
@@ -108,7 +114,7 @@ class FrameRecord {
     bool SameMaterials(const MeshCall& mine, const FrameRecord& other,
                        const MeshCall& theirs) const;
     bool SameMesh(size_t mine, const FrameRecord& other, size_t theirs) const;
-    // Whether `mine` is `theirs` moved by less than UNSEEN_MOVE on the screen.
+    // Whether `mine` is `theirs` moved by less than UNSEEN_MOVE of a scene pixel.
     bool MovedUnseen(const MeshCall& mine, const FrameRecord& shown, const MeshCall& theirs) const;
     // Adds where the meshes that differ from `shown` land, those only
     // moved unseen to `unseen`; false when one cannot be bounded or its
@@ -121,6 +127,7 @@ class FrameRecord {
 
     bool begun_ = false;
     glm::ivec2 screen_{0};
+    float scenePixel_ = 1.0f;
     glm::vec4 clear_{0.0f};
     DirectionalLight light_;
     std::vector<MeshCall> meshes_;

@@ -129,6 +129,13 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     censusNow_ = framesDrawn_ == censusFrame_;
 }
 
+float Renderer::ScenePixel(glm::ivec2 drawable) const {
+    if (sceneTargetFailed_ || drawable.x <= 0 || drawable.y <= 0) return 1.0f;
+    const glm::ivec2 scene = SceneScale::SizeAt(drawable, sceneScale_.For(drawable));
+    // The narrower way: a move is measured against the smaller step.
+    return std::min(float(drawable.x) / float(scene.x), float(drawable.y) / float(scene.y));
+}
+
 void Renderer::LimitNextFrame(std::span<const PixelRect> areas) {
     limit_.emplace(areas.begin(), areas.end());
 }

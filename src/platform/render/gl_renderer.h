@@ -64,6 +64,7 @@ class Renderer : public IRenderer {
     void SetSceneScale(SceneScale scale) { sceneScale_ = scale; }
     // The scale the last BeginFrame drew the 3D pass at.
     float FrameSceneScale() const { return frameScale_; }
+    float ScenePixel(glm::ivec2 drawable) const override;
     bool Screenshot(const std::filesystem::path& file) override;
 
   private:

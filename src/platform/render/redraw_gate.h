@@ -27,7 +27,9 @@ class RedrawGate : public IRenderer {
     explicit RedrawGate(std::unique_ptr<IRenderer> inner) : inner_(std::move(inner)) {}
 
     void SetLight(const DirectionalLight& light) override { light_ = light; }
-    void BeginFrame(glm::vec4 clearColor) override { frame_.Begin(screen_, clearColor, light_); }
+    void BeginFrame(glm::vec4 clearColor) override {
+        frame_.Begin(screen_, clearColor, light_, inner_->ScenePixel(screen_));
+    }
     void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
                   std::span<const Material> materials, const CameraParams& camera) override {
         frame_.AddMesh(mesh, world, materials, camera);

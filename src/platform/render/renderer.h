@@ -73,6 +73,14 @@ class IRenderer {
     // is drawn whole.
     virtual void LimitNextFrame(std::span<const PixelRect> areas) { (void)areas; }
 
+    // How many window pixels one pixel of the 3D pass spans, each way, in a
+    // window of `drawable` pixels: 1 where meshes are drawn at the window's
+    // own resolution, more where the scene is drawn smaller and stretched.
+    virtual float ScenePixel(glm::ivec2 drawable) const {
+        (void)drawable;
+        return 1.0f;
+    }
+
     // Writes the finished frame (after EndFrame, before the swap) to a PNG,
     // upright. False and a log line when it cannot.
     virtual bool Screenshot(const std::filesystem::path& file) = 0;
