@@ -15,6 +15,8 @@
 #include "platform/render/draw_census.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/idle_textures.h"
+#include "platform/render/image_file.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/redraw_gate.h"
@@ -668,6 +670,70 @@ std::vector<std::string> CensusLines(const std::vector<std::string>& log) {
     for (const auto& line : log)
         if (line.rfind("draw census: ", 0) == 0) lines.push_back(line);
     return lines;
+}
+
+// A picture of its own texture (too large for a page) that frames stop
+// drawing gives its texture back and reads its file again when drawn
+// again; one drawn all along keeps its texture (its file is not needed),
+// one made in code has no file to come back from and keeps its texture
+// too, and one whose file has gone since draws as missing and says so once.
+TEST_P(GlRenderTest, PicturesLeftOutGiveTheirTexturesBackAndComeBackFromTheirFiles) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("mj_idle_" + std::to_string(::getpid()) + "_" + (GetParam() ? "es" : "gl"));
+    std::filesystem::create_directories(dir);
+    const int w = PictureAtlas::LARGEST + 1, h = 8;
+    const Rgb green{0, 255, 0}, red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    struct Case {
+        const char* what;
+        const char* file;  // none: made in code
+        Rgb colour;
+        Rgb looks;  // when drawn again
+        bool drawnAllAlong;
+        bool fileRemoved;
+        std::shared_ptr<Picture> picture;
+    };
+    Case cases[] = {
+        {"drawn all along", "kept.png", green, green, true, true, nullptr},
+        {"back from its file", "back.png", red, red, false, false, nullptr},
+        {"made in code", nullptr, blue, blue, false, false, nullptr},
+        {"its file gone", "gone.png", blue, white, false, true, nullptr},
+    };
+    for (Case& c : cases) {
+        if (!c.file) {
+            c.picture = std::make_shared<Picture>(Solid(w, h, c.colour));
+            continue;
+        }
+        std::string error;
+        ASSERT_TRUE(
+            WritePngBottomUp(dir / c.file, w, h, 4, Solid(w, h, c.colour).pixels.data(), &error))
+            << error;
+        c.picture = LoadPictureFile(dir / c.file);
+        ASSERT_TRUE(c.picture) << c.what;
+    }
+    auto frame = [&](bool all) {
+        renderer->BeginFrame({0, 0, 0, 1});
+        for (size_t i = 0; i < std::size(cases); ++i)
+            if (all || cases[i].drawnAllAlong)
+                renderer->DrawPicture(cases[i].picture, {0, float(i) * 20, 80, 20}, std::nullopt,
+                                      {1, 1, 1, 1});
+        renderer->EndFrame();
+        window->SwapBuffers();
+    };
+    frame(true);
+    for (int i = 0; i < IdleTextures::IDLE_FRAMES + IdleTextures::SWEEP_EVERY; ++i) frame(false);
+    for (const Case& c : cases)
+        if (c.fileRemoved) std::filesystem::remove(dir / c.file);
+    const LogLines log;
+    frame(true);
+    const Shot shot = Take();
+    frame(true);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(Near(shot.At(40, int(i) * 20 + 10), cases[i].looks)) << cases[i].what;
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("gone.png cannot be read again"), std::string::npos)
+        << log.lines[0];
+    EXPECT_NE(log.lines[0].find("draws as missing"), std::string::npos) << log.lines[0];
+    std::filesystem::remove_all(dir);
 }
 
 // A picture is drawn only over the part of it that can show; the frame

@@ -255,6 +255,7 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
         } else {
             place.texture = TextureOrWhite(picture, white_);
             owner = picture;
+            idleTextures_.Drawn(picture, framesDrawn_);
         }
     } else if (const auto white = atlas_.WhiteOn(current)) {
         place = {current, *white};
@@ -341,6 +342,7 @@ void Renderer::EndFrame() {
     }
     // Pages of pictures that are gone go back to the driver every few seconds.
     if (++framesDrawn_ % 300 == 0) atlas_.Sweep();
+    idleTextures_.Sweep(framesDrawn_);
 }
 
 void Renderer::ComposeScene() {

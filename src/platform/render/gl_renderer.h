@@ -27,6 +27,7 @@
 
 #include "platform/render/backdrop_cache.h"
 #include "platform/render/draw_census.h"
+#include "platform/render/idle_textures.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/redraw_plan.h"
 #include "platform/render/renderer.h"
@@ -153,6 +154,7 @@ class Renderer : public IRenderer {
     Texture white_;
     Texture whiteSurface_;
     PictureAtlas atlas_;
+    IdleTextures idleTextures_;  // the pictures drawn from textures of their own
     unsigned pictureArray_ = 0;
     unsigned pictureBuffer_ = 0;
     DirectionalLight light_;

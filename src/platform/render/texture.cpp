@@ -167,6 +167,7 @@ unsigned Texture::Upload() {
     const uint64_t live = LiveGlContext();
     if (live == 0) return 0;
     if (glName_ && glContext_ == live) return glName_;
+    if (released_) ReadAgain();
     if (!png_.empty()) Decode();
     if (pixels_.empty() || width_ <= 0 || height_ <= 0) {
         if (!warnedLost_) {
@@ -195,6 +196,32 @@ unsigned Texture::Upload() {
     pixels_.clear();
     pixels_.shrink_to_fit();
     return glName_;
+}
+
+bool Texture::Release() {
+    if (!glName_ || glContext_ != LiveGlContext() || file_.empty() || !pixels_.empty())
+        return false;
+    glDeleteTextures(1, &glName_);
+    glName_ = 0;
+    glContext_ = 0;
+    released_ = true;
+    return true;
+}
+
+void Texture::ReadAgain() {
+    released_ = false;
+    TextureFile read = ReadTextureFile(file_, false, false);
+    if (!read.png.empty()) {
+        png_ = std::move(read.png);
+    } else if (read.image && read.image->width == width_ && read.image->height == height_) {
+        pixels_ = std::move(read.image->pixels);
+    } else {
+        if (read.error.empty())
+            read.error = "it is no longer " + std::to_string(width_) + " x " +
+                         std::to_string(height_) + " pixels";
+        Log("texture: " + file_ + " cannot be read again: " + read.error + "; it draws as missing");
+        warnedLost_ = true;
+    }
 }
 
 std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file) {

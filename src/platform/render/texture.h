@@ -11,7 +11,8 @@
 // context is live) copies the pixels to GL and releases the CPU copy; a
 // texture whose context has gone cannot be uploaded again (it draws as
 // missing and says so once in the log), nor can one whose pixels turn out
-// not to decode. Main thread only.
+// not to decode. One read from a file can give its GL copy back (Release)
+// and read the file again when next drawn. Main thread only.
 //
 // `Texture` is the kind "texture" (materials on meshes: wraps, mipmapped);
 // `Picture` is the same thing under the kind "picture" (GUI: clamps to the
@@ -77,9 +78,15 @@ class Texture : public Asset {
     // Uploads if a context is live and it was not uploaded in it yet.
     // Returns the GL texture name, or 0 when it cannot be drawn.
     unsigned Upload();
+    // Gives its GL copy back to the driver; the next Upload reads the file
+    // again (and if it cannot, draws as missing and says so once). False,
+    // and nothing changes, for one not uploaded in the live context or not
+    // read from a file.
+    bool Release();
 
   private:
     void Decode() const;
+    void ReadAgain();
     void FindVisible() const;
 
     int width_;
@@ -95,6 +102,7 @@ class Texture : public Asset {
     unsigned glName_ = 0;
     uint64_t glContext_ = 0;
     mutable bool warnedLost_ = false;
+    bool released_ = false;  // its pixels are in its file only
 };
 
 class Picture : public Texture {
