@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,61 @@ TEST_F(TextureFileTest, PixelsThatDoNotInflateDrawAsMissingWithOneLine) {
     EXPECT_EQ(picture->Upload(), 0u);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_TRUE(Logged(file.string(), "cannot be decoded"));
+}
+
+// A loaded picture leaves its bytes in its file until its pixels are first
+// needed. If the file is gone or changed by then, what it holds then is
+// what it draws, and the line says so: gone or damaged it draws as
+// missing with one line, of another size it is refused with one line, and
+// another picture of the same size is simply that picture.
+TEST_F(TextureFileTest, AFileChangedBeforeTheFirstNeedIsReadAsItIsThen) {
+    auto encode = [](int w, int h, std::vector<uint8_t> rgba) {
+        std::vector<uint8_t> png;
+        auto append = [](void* to, void* data, int size) {
+            auto* bytes = static_cast<uint8_t*>(data);
+            static_cast<std::vector<uint8_t>*>(to)->insert(
+                static_cast<std::vector<uint8_t>*>(to)->end(), bytes, bytes + size);
+        };
+        EXPECT_TRUE(stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4));
+        return png;
+    };
+    // Top row first, as stb writes them; the bottom-left texel is the first
+    // of the pixels.
+    const auto other = encode(3, 2, {1, 1, 1, 255, 1, 1, 1, 255, 1, 1, 1, 255,  //
+                                     9, 9, 9, 255, 1, 1, 1, 255, 1, 1, 1, 255});
+    const auto wider = encode(4, 1, std::vector<uint8_t>(16, 255));
+    struct Case {
+        const char* what;
+        std::optional<std::vector<uint8_t>> then;  // none: the file is removed
+        int first;                                 // its first pixel's red; -1: no pixels
+        const char* line;                          // none: no line
+    } cases[] = {
+        {"as it was", good, 0, nullptr},
+        {"another picture of its size", other, 9, nullptr},
+        {"removed", std::nullopt, -1, "cannot be read again"},
+        {"damaged", NotInflating(), -1, "cannot be decoded"},
+        {"of another size", wider, -1, "cannot be decoded"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        const auto file = Write("changed.png", good);
+        auto picture = LoadPictureFile(file);
+        ASSERT_TRUE(picture) << c.what;
+        if (c.then)
+            Write("changed.png", *c.then);
+        else
+            std::filesystem::remove(file);
+        const std::vector<uint8_t>& pixels = picture->Pixels();
+        EXPECT_EQ(pixels.empty() ? -1 : int(pixels[0]), c.first) << c.what;
+        EXPECT_EQ(picture->Width(), 3) << c.what;
+        EXPECT_EQ(picture->Upload(), 0u) << c.what;  // no context here
+        if (c.line) {
+            EXPECT_EQ(log.size(), 1u) << c.what;
+            EXPECT_TRUE(Logged(file.string(), c.line)) << c.what;
+        } else {
+            EXPECT_TRUE(log.empty()) << c.what << ": " << log.front();
+        }
+    }
 }
 
 // What a load and the first need of the pixels show of a file: whether it

@@ -21,10 +21,11 @@ std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file,
     try {
         if (read.decoded)
             texture = std::make_shared<T>(std::move(*read.decoded), extra..., file.string());
-        else if (!read.png.empty())
+        else if (!read.png.empty()) {
             texture = std::make_shared<T>(std::move(read.png), read.size.width, read.size.height,
                                           extra..., file.string());
-        else if (read.image)
+            texture->LeaveInFile();
+        } else if (read.image)
             texture = std::make_shared<T>(std::move(*read.image), extra...);
     } catch (const std::exception& e) {
         texture = nullptr;
@@ -113,6 +114,11 @@ Texture::Texture(DecodedPng decoded, Wrap wrap, std::string file)
 }
 
 void Texture::Decode() const {
+    if (unread_) {
+        unread_ = false;
+        if (!ReadFileBack()) return;
+        if (png_.empty()) return;  // not a PNG now: decoded as it was read
+    }
     std::string error;
     std::optional<DecodedPng> decoded = DecodePng(png_, width_, height_, false, &error);
     png_.clear();
@@ -129,12 +135,12 @@ void Texture::Decode() const {
 }
 
 const std::vector<TexelRect>& Texture::VisiblePieces() const {
-    if (!png_.empty()) Decode();
+    if (!png_.empty() || unread_) Decode();
     return visible_;
 }
 
 const std::vector<TexelRect>& Texture::OpaqueAreas() const {
-    if (!png_.empty()) Decode();
+    if (!png_.empty() || unread_) Decode();
     if (!opaqueKnown_ && !pixels_.empty()) {
         opaque_ = OpaqueRectsOf(width_, height_, pixels_, hasAlpha_);
         opaqueKnown_ = true;
@@ -143,17 +149,17 @@ const std::vector<TexelRect>& Texture::OpaqueAreas() const {
 }
 
 const std::vector<uint8_t>& Texture::Pixels() const {
-    if (!png_.empty()) Decode();
+    if (!png_.empty() || unread_) Decode();
     return pixels_;
 }
 
 bool Texture::HasAlpha() const {
-    if (!png_.empty()) Decode();
+    if (!png_.empty() || unread_) Decode();
     return hasAlpha_;
 }
 
 std::vector<uint8_t> Texture::TakePixels() {
-    if (!png_.empty()) Decode();
+    if (!png_.empty() || unread_) Decode();
     std::vector<uint8_t> out;
     out.swap(pixels_);
     return out;
@@ -167,8 +173,11 @@ unsigned Texture::Upload() {
     const uint64_t live = LiveGlContext();
     if (live == 0) return 0;
     if (glName_ && glContext_ == live) return glName_;
-    if (released_) ReadAgain();
-    if (!png_.empty()) Decode();
+    if (released_) {
+        released_ = false;
+        ReadFileBack();
+    }
+    if (!png_.empty() || unread_) Decode();
     if (pixels_.empty() || width_ <= 0 || height_ <= 0) {
         if (!warnedLost_) {
             Log("texture: " + (Path().empty() ? std::string("(made in code)") : Path()) +
@@ -208,8 +217,14 @@ bool Texture::Release() {
     return true;
 }
 
-void Texture::ReadAgain() {
-    released_ = false;
+void Texture::LeaveInFile() {
+    if (png_.empty() || file_.empty()) return;
+    png_.clear();
+    png_.shrink_to_fit();
+    unread_ = true;
+}
+
+bool Texture::ReadFileBack() const {
     TextureFile read = ReadTextureFile(file_, false, false);
     if (!read.png.empty()) {
         png_ = std::move(read.png);
@@ -221,7 +236,9 @@ void Texture::ReadAgain() {
                          std::to_string(height_) + " pixels";
         Log("texture: " + file_ + " cannot be read again: " + read.error + "; it draws as missing");
         warnedLost_ = true;
+        return false;
     }
+    return true;
 }
 
 std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& file) {

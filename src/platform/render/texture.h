@@ -5,9 +5,9 @@
 //
 // Width, height and pixels are readable without GL, so headless runs and
 // tests use textures freely. A PNG file is checked at load (see CheckPng)
-// but kept compressed: its pixels are decoded when first needed, by the
-// first draw, Pixels() or HasAlpha(), so a picture that is never shown costs
-// its file size only. The first draw (or an explicit Upload() while a
+// and left in its file: it is read again and decoded when its pixels are
+// first needed, by the first draw, Pixels() or HasAlpha(), so a picture that
+// is never shown costs nothing but its checks. The first draw (or an explicit Upload() while a
 // context is live) copies the pixels to GL and releases the CPU copy; a
 // texture whose context has gone cannot be uploaded again (it draws as
 // missing and says so once in the log), nor can one whose pixels turn out
@@ -68,7 +68,11 @@ class Texture : public Asset {
     // not decode.
     const std::vector<uint8_t>& Pixels() const;
     // Whether the pixels are (or were) decoded; always true for one made from pixels.
-    bool IsDecoded() const { return png_.empty(); }
+    bool IsDecoded() const { return png_.empty() && !unread_; }
+    // Lets a checked PNG's bytes go until its pixels are first needed; they
+    // are read from its file again then. What a load does: a picture loaded
+    // and not drawn yet costs nothing but its checks.
+    void LeaveInFile();
 
     // Hands the pixels (decoded first if need be) to whoever copies them into
     // GL elsewhere, such as the picture atlas; no copy stays here, as after
@@ -86,7 +90,9 @@ class Texture : public Asset {
 
   private:
     void Decode() const;
-    void ReadAgain();
+    // Its file's bytes (or pixels) as when loaded; false, said once, when
+    // they cannot be read or are no longer of its size.
+    bool ReadFileBack() const;
     void FindVisible() const;
 
     int width_;
@@ -102,7 +108,8 @@ class Texture : public Asset {
     unsigned glName_ = 0;
     uint64_t glContext_ = 0;
     mutable bool warnedLost_ = false;
-    bool released_ = false;  // its pixels are in its file only
+    bool released_ = false;        // uploaded, then its GL copy given back
+    mutable bool unread_ = false;  // its bytes are in its file only, not decoded yet
 };
 
 class Picture : public Texture {
