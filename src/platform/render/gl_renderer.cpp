@@ -646,6 +646,7 @@ void Renderer::DrawCanvas() {
 }
 
 void Renderer::DrawPictures() {
+    atlas_.WritePending();
     if (pictureBatches_.empty() && !sceneLayer_) return;
     glViewport(0, 0, frameSize_.x, frameSize_.y);
     glDisable(GL_DEPTH_TEST);
