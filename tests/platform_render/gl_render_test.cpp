@@ -504,6 +504,7 @@ TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
 // A picture first drawn in a frame joins a page the frame before drew from
 // (still drawing, or finished): its texels reach the page before anything
 // of this frame draws from it, and the pictures already there keep theirs.
+// A frame left drawing is finished before the next one's draws.
 // One put on a page in a frame that draws nowhere shows when it is drawn.
 TEST_P(GlRenderTest, PicturesJoiningAPageInUseShowInTheirFirstFrame) {
     const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0};
@@ -515,12 +516,19 @@ TEST_P(GlRenderTest, PicturesJoiningAPageInUseShowInTheirFirstFrame) {
         renderer->DrawPicture(first, {0, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
         renderer->EndFrame();
         window->SwapBuffers();
+        // Only a swap that presents nothing leaves its frame drawing.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (inFlight && driver && std::string(driver) == "offscreen") {
+            EXPECT_TRUE(window->FrameInFlight());
+        }
 
         auto second = std::make_shared<Picture>(Solid(5, 7, blue));
         renderer->BeginFrame({0, 0, 0, 1});
         renderer->DrawPicture(first, {0, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
         renderer->DrawPicture(second, {40, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
         renderer->EndFrame();
+        // Its draws waited for the frame before: none is left to wait for.
+        EXPECT_FALSE(window->FrameInFlight());
         Shot shot = Take();
         window->SwapBuffers();
         EXPECT_TRUE(Near(shot.At(20, 20), red));
