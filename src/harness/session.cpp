@@ -115,15 +115,27 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
 
 void Session::SayMissingContentOnce() {
     // A player's run only: it looks at every file of the manifest, which
-    // takes a few milliseconds, so it waits until the title is shown (or
-    // the run ends before that).
+    // takes 3 to 6 ms, so it waits until the title is shown (or the run
+    // ends before that) and is done beside the frames that follow. The
+    // resources' kinds and root, and the templates, are set before the
+    // first scene and only read from then on.
     if (!runLog_ || contentSaid_) return;
     contentSaid_ = true;
-    SayMissingContent(engine_->GetResources());
+    contentCheck_ = mj::RunAside([&resources = engine_->GetResources()] {
+        SayMissingContent(resources);
+        return true;
+    });
+}
+
+void Session::ContentSaid() {
+    if (!contentCheck_.Valid()) return;
+    contentCheck_.Get();
+    mj::DrainWorkerLog();
 }
 
 Session::~Session() {
     if (engine_) SayMissingContentOnce();  // a run whose window never came
+    ContentSaid();
     CS_GameManager::StateObserver() = nullptr;
     // Components leave the physics world, release their sounds and their
     // board answers before the services they used go.
@@ -189,6 +201,7 @@ void Session::LeaveNow(int status) {
     if (online_ && online_->analytics && !online_->analytics->Flush(std::chrono::seconds(5)))
         mj::Log("analytics: its worker is still busy at exit; its last events may be lost");
     SayMissingContentOnce();
+    ContentSaid();
     if (trace_) trace_->Flush();
     runLog_.reset();
     mj::MarkStartup("leaving");

@@ -78,7 +78,9 @@ class Session {
     // Once the title is shown: keeps the list of what was loaded so far for
     // the next start and lets go of the work done ahead that was not taken.
     void KeepStartList();
-    // Names, in the log, the files of the game's content that are missing.
+    // Names, in the log, the files of the game's content that are missing:
+    // looked for beside the frame loop, said by the next frame (or by
+    // ContentSaid).
     void SayMissingContentOnce();
     // The window (or page) went out of sight: sound pauses and no game time
     // passes until ComeBack. A host that stops its own frames calls these.
@@ -114,6 +116,10 @@ class Session {
     int Finish();
     void SettleWorkers();
     [[noreturn]] void LeaveNow(int status);
+    // Waits for the look for missing content, if one was started, and writes
+    // what it found: before the engine (whose resources it reads) goes, and
+    // before the log closes.
+    void ContentSaid();
     void InstallAudio(std::unique_ptr<mj::AudioBackend> backend);
     struct Saves {
         // Out of line: the members' types are complete in session.cpp only.
@@ -194,5 +200,6 @@ class Session {
     bool hostPaces_ = false;
     bool leaveWhenDone_ = false;
     bool contentSaid_ = false;
+    mj::Aside<bool> contentCheck_;
     long frame_ = 0;
 };

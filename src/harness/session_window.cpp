@@ -352,6 +352,7 @@ void Session::SayFramesDrawn() {
 void Session::CloseWindow() {
     KeepWindowPlacement();
     SayMissingContentOnce();
+    ContentSaid();
     SayFramesDrawn();
     if (loop_) {
         engine_->Stages().render = nullptr;

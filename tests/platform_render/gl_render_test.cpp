@@ -503,6 +503,77 @@ TEST_P(GlRenderTest, AtlasPagesAreSharedAndGoWithTheirPictures) {
     EXPECT_EQ(atlas.PageCount(), 1u);
 }
 
+// A picture first drawn in a frame joins a page the frame before drew from
+// (still drawing, or finished): its texels reach the page before anything
+// of this frame draws from it, and the pictures already there keep theirs.
+// A frame left drawing is finished before the next one's draws.
+// One put on a page in a frame that draws nowhere shows when it is drawn.
+TEST_P(GlRenderTest, PicturesJoiningAPageInUseShowInTheirFirstFrame) {
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0};
+    for (const bool inFlight : {true, false}) {
+        SCOPED_TRACE(inFlight ? "frame before in flight" : "frame before finished");
+        window->KeepFrameInFlight(inFlight);
+        auto first = std::make_shared<Picture>(Solid(6, 6, red));
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawPicture(first, {0, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
+        renderer->EndFrame();
+        window->SwapBuffers();
+        // Only a swap that presents nothing leaves its frame drawing.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (inFlight && driver && std::string(driver) == "offscreen") {
+            EXPECT_TRUE(window->FrameInFlight());
+        }
+
+        auto second = std::make_shared<Picture>(Solid(5, 7, blue));
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawPicture(first, {0, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
+        renderer->DrawPicture(second, {40, 0, 40, 40}, std::nullopt, {1, 1, 1, 1});
+        renderer->EndFrame();
+        // Its draws waited for the frame before: none is left to wait for.
+        EXPECT_FALSE(window->FrameInFlight());
+        Shot shot = Take();
+        window->SwapBuffers();
+        EXPECT_TRUE(Near(shot.At(20, 20), red));
+        EXPECT_TRUE(Near(shot.At(60, 20), blue));
+
+        // Put on a page while nothing of the frame is drawn (on a canvas that
+        // keeps the last frame, no box changed), then drawn in the next frame.
+        renderer->UseCanvasAlways(true);
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->EndFrame();
+        window->SwapBuffers();
+        auto third = std::make_shared<Picture>(Solid(4, 4, green));
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawPicture(third, {0, 60, 40, 40}, std::nullopt, {1, 1, 1, 1});
+        renderer->LimitNextFrame({});
+        renderer->EndFrame();
+        window->SwapBuffers();
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawPicture(third, {0, 60, 40, 40}, std::nullopt, {1, 1, 1, 1});
+        renderer->EndFrame();
+        shot = Take();
+        window->SwapBuffers();
+        EXPECT_TRUE(Near(shot.At(20, 80), green));
+        renderer->UseCanvasAlways(false);
+    }
+    window->KeepFrameInFlight(false);
+}
+
+// A page that goes before its pictures' texels were written takes them with
+// it: writing them later would touch a texture that is no longer there.
+TEST_P(GlRenderTest, APageSweptAwayTakesItsWaitingTexels) {
+    PictureAtlas atlas;
+    auto gone = std::make_shared<Picture>(Solid(16, 16, {9, 9, 9}));
+    ASSERT_TRUE(atlas.Find(gone));
+    gone.reset();
+    atlas.Sweep();
+    EXPECT_EQ(atlas.PageCount(), 0u);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    atlas.WritePending();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // A scene's target the driver cannot make (here, wider than any texture)
 // is refused with the reason, which the renderer logs before drawing the
 // scene or the backdrop another way, and the framebuffer bound before

@@ -324,6 +324,11 @@ void Renderer::EndFrame() {
         pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
     }
     UploadPictures();
+    // The frame left drawing overlaps this one's making (its record, targets
+    // and uploads), not its draws: a software GL bins the draws of a frame
+    // that waits behind another in memory of their own, 1 to 4 MiB more
+    // heap at play's peak.
+    window_.FinishFrameInFlight();
     DrawPasses(any3D, step);
     if (target_ != windowFramebuffer_) DrawCanvas();
     glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
@@ -648,6 +653,7 @@ void Renderer::DrawCanvas() {
 }
 
 void Renderer::DrawPictures() {
+    atlas_.WritePending();
     if (pictureBatches_.empty() && !sceneLayer_) return;
     glViewport(0, 0, frameSize_.x, frameSize_.y);
     glDisable(GL_DEPTH_TEST);

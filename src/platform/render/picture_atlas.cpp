@@ -82,7 +82,7 @@ std::optional<PictureAtlas::Place> PictureAtlas::Put(const std::shared_ptr<Textu
         page = NewPage();
         at = page->packer.Place(part.w + 2, part.h + 2);
     }
-    Copy(page->texture, *at, part.w + 2, part.h + 2, WithBorder(pixels, w, part).data());
+    pending_.push_back({page->texture, *at, part.w + 2, part.h + 2, WithBorder(pixels, w, part)});
     ++page->pictures;
     const glm::vec4 uv = Interior(*at, part.w, part.h);
     const glm::vec4 held(float(part.x) / w, float(part.y) / h, float(part.x + part.w) / w,
@@ -103,8 +103,7 @@ PictureAtlas::Page* PictureAtlas::NewPage() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE, PAGE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     // 4 × 4 white texels; sampled at its centre it reads pure white.
     const auto at = page->packer.Place(4, 4);
-    const std::vector<uint8_t> white(4 * 4 * 4, 255);
-    Copy(page->texture, *at, 4, 4, white.data());
+    pending_.push_back({page->texture, *at, 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)});
     page->white = glm::vec4(at->x + 2.0f, at->y + 2.0f, at->x + 2.0f, at->y + 2.0f) / float(PAGE);
     pages_.push_back(std::move(page));
     return pages_.back().get();
@@ -116,6 +115,13 @@ std::optional<glm::vec4> PictureAtlas::WhiteOn(unsigned page) const {
     return std::nullopt;
 }
 
+void PictureAtlas::WritePending() {
+    if (pending_.empty()) return;
+    if (LiveGlContext())
+        for (const Pending& p : pending_) Copy(p.texture, p.at, p.w, p.h, p.pixels.data());
+    pending_.clear();
+}
+
 PictureAtlas::Entries::iterator PictureAtlas::Forget(Entries::iterator entry) {
     --entry->second.page->pictures;
     return entries_.erase(entry);
@@ -125,8 +131,11 @@ void PictureAtlas::Sweep() {
     for (auto it = entries_.begin(); it != entries_.end();)
         it = it->second.picture.expired() ? Forget(it) : std::next(it);
     const bool live = LiveGlContext() != 0;
-    std::erase_if(pages_, [live](const std::unique_ptr<Page>& page) {
+    std::erase_if(pages_, [this, live](const std::unique_ptr<Page>& page) {
         if (page->pictures > 0) return false;
+        // Texels on their way to a page that goes would land on a texture
+        // that no longer exists.
+        std::erase_if(pending_, [&](const Pending& p) { return p.texture == page->texture; });
         if (live) glDeleteTextures(1, &page->texture);
         return true;
     });

@@ -9,10 +9,16 @@
 // (if they were not yet), the part of it that can show (visible_area.h) is
 // copied in with a one-texel border repeating its edges (so that filtering
 // at its edges reads its own texels, as clamping to the edge would), and its
-// CPU copy is released, as an upload of its own would. Nothing outside that
+// CPU copy is released, as an upload of its own would. The copy into the
+// page waits for WritePending(), called just before the pictures are drawn:
+// a page the frame before still draws from makes the driver finish that
+// frame before it takes new texels, and this frame's record, targets and
+// uploads can be made in the meantime. Nothing outside that
 // part is ever drawn, so its transparent border takes no room on a page. Pictures larger than
 // LARGEST on a side, and textures that repeat, keep textures of their own. A page whose pictures
 // are all gone is deleted by Sweep(). Needs the GL context it was made in; main thread only.
+#include <cstdint>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <optional>
@@ -52,6 +58,9 @@ class PictureAtlas {
     // A white patch on `page`, for plain rectangles drawn between its pictures;
     // none when `page` is not one of the atlas's.
     std::optional<glm::vec4> WhiteOn(unsigned page) const;
+    // Copies into their pages the pictures put on them since the last call;
+    // before anything draws from a page.
+    void WritePending();
     // Forgets pictures that no longer exist and deletes pages left empty.
     void Sweep();
     size_t PageCount() const { return pages_.size(); }
@@ -71,6 +80,13 @@ class PictureAtlas {
     };
 
     using Entries = std::unordered_map<const Texture*, Entry>;
+    // Texels on their way into a page, border included.
+    struct Pending {
+        unsigned texture;
+        glm::ivec2 at;
+        int w, h;
+        std::vector<uint8_t> pixels;
+    };
 
     Page* NewPage();
     std::optional<Place> Put(const std::shared_ptr<Texture>& picture);
@@ -78,6 +94,7 @@ class PictureAtlas {
 
     std::vector<std::unique_ptr<Page>> pages_;
     Entries entries_;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace mj

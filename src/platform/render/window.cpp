@@ -159,6 +159,19 @@ glm::ivec2 Window::DrawableSize() const {
     return {w, h};
 }
 
+void Window::FinishFrameInFlight() {
+    if (!frameInFlight_) return;
+    const auto sync = static_cast<GLsync>(frameInFlight_);
+    constexpr GLuint64 SECOND = 1000000000;
+    GLenum waited;
+    do waited = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, SECOND);
+    while (waited == GL_TIMEOUT_EXPIRED);
+    glDeleteSync(sync);
+    frameInFlight_ = nullptr;
+    // A driver that cannot wait for a fence is waited for whole.
+    if (waited == GL_WAIT_FAILED) keepInFlight_ = false;
+}
+
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(window_);
     // Swapping an offscreen (pbuffer) surface presents nothing, so the driver
@@ -166,17 +179,7 @@ void Window::SwapBuffers() {
     // megabyte a frame on the software rasteriser (a flush alone still grows).
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") != 0) return;
-    if (frameInFlight_) {
-        const auto sync = static_cast<GLsync>(frameInFlight_);
-        constexpr GLuint64 SECOND = 1000000000;
-        GLenum waited;
-        do waited = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, SECOND);
-        while (waited == GL_TIMEOUT_EXPIRED);
-        glDeleteSync(sync);
-        frameInFlight_ = nullptr;
-        // A driver that cannot wait for a fence is waited for whole.
-        if (waited == GL_WAIT_FAILED) keepInFlight_ = false;
-    }
+    FinishFrameInFlight();
     if (!keepInFlight_) {
         glFinish();
         return;

@@ -50,6 +50,10 @@ class Window {
     // holds a second frame's worth of the driver's memory), or finishes its
     // frame whole. Whole by default.
     void KeepFrameInFlight(bool keep) { keepInFlight_ = keep; }
+    // Waits for the frame left in flight, if there is one; the next swap
+    // then has none to wait for.
+    void FinishFrameInFlight();
+    bool FrameInFlight() const { return frameInFlight_ != nullptr; }
 
     // True when the context is OpenGL ES (the desktop core profile was refused).
     bool IsGles() const { return gles_; }
