@@ -21,6 +21,7 @@
 #include "platform/render/picture_atlas.h"
 #include "platform/render/redraw_gate.h"
 #include "platform/render/scene_target.h"
+#include "platform/render/shader_program.h"
 #include "platform/render/shapes.h"
 #include "platform/render/window.h"
 
@@ -67,6 +68,21 @@ std::shared_ptr<Texture> QuarterTexture() {
         }
     }
     return std::make_shared<Texture>(std::move(image), Texture::Wrap::Repeat);
+}
+
+// The two ways a kept picture is copied into the scene (gl_api.h): as
+// images where the GL copies them, by a blit where it does not. Tests that
+// copy try both; the blit is what the browser's WebGL always takes.
+class ScopedImageCopies {
+  public:
+    explicit ScopedImageCopies(bool allowed) { AllowImageCopies(allowed); }
+    ~ScopedImageCopies() { AllowImageCopies(true); }
+    ScopedImageCopies(const ScopedImageCopies&) = delete;
+    ScopedImageCopies& operator=(const ScopedImageCopies&) = delete;
+};
+constexpr bool COPY_AS_IMAGES[] = {true, false};
+const char* CopyName(bool images) {
+    return images ? "copied as images" : "blitted";
 }
 
 // Run once on desktop GL and once on GLES, so the shaders stay good for both.
@@ -599,6 +615,85 @@ TEST_P(GlRenderTest, ATargetTheDriverCannotMakeIsRefusedAndSaysWhy) {
     }
 }
 
+// A target copied in boxes holds, in each box and only there, the colour and
+// the depth of the one it was copied from, either way it is copied. The
+// depth is read by a quad drawn half way in with a strict test: it lands
+// where the depth found is farther.
+TEST_P(GlRenderTest, ACopyInBoxesTakesColourAndDepthThereAlone) {
+    constexpr int CW = 40, CH = 30;
+    const char* vertex = R"(
+const vec2 corners[4] = vec2[4](vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1));
+void main() { gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0); }
+)";
+    const char* fragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
+)";
+    std::string error;
+    auto probe = ShaderProgram::Build(vertex, fragment, window->IsGles(), &error);
+    ASSERT_TRUE(probe) << error;
+    GLuint noArrays = 0;
+    glGenVertexArrays(1, &noArrays);
+    // Near red on the left, far blue on the right; the copy's target black
+    // and between the two.
+    auto clear = [](glm::vec3 colour, float depth) {
+        glClearColor(colour.r, colour.g, colour.b, 1.0f);
+        glClearDepthf(depth);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    const std::vector<PixelBox> boxes{{14, 3, 10, 8}, {30, 20, 6, 7}, {0, 0, 1, 1}};
+    for (const bool images : COPY_AS_IMAGES) {
+        SCOPED_TRACE(CopyName(images));
+        const ScopedImageCopies copies(images);
+        SceneTarget from, to;
+        ASSERT_TRUE(from.Bind({CW, CH}, &error)) << error;
+        glViewport(0, 0, CW, CH);
+        clear({0, 0, 1}, 1.0f);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, CW / 2, CH);
+        clear({1, 0, 0}, 0.2f);
+        glDisable(GL_SCISSOR_TEST);
+        ASSERT_TRUE(to.Bind({CW, CH}, &error)) << error;
+        clear({0, 0, 0}, 0.4f);
+        from.CopyTo(to, boxes);
+        GLint bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), to.Framebuffer()) << "the copy leaves its target bound";
+        glUseProgram(probe->Name());
+        glBindVertexArray(noArrays);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        std::vector<uint8_t> rgba(size_t(CW) * CH * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, to.Framebuffer());
+        glReadPixels(0, 0, CW, CH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int wrong = 0;
+        for (int y = 0; y < CH; ++y)
+            for (int x = 0; x < CW; ++x) {
+                const bool copied = std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) {
+                    return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+                });
+                // The near red stays red; the far blue and the black around
+                // lie behind and farther than the quad: it turns them green.
+                const Rgb want = !copied      ? Rgb{0, 0, 0}
+                                 : x < CW / 2 ? Rgb{255, 0, 0}
+                                              : Rgb{0, 255, 0};
+                const uint8_t* got = &rgba[(size_t(y) * CW + x) * 4];
+                if (!Near({got[0], got[1], got[2]}, want) && wrong++ < 4)
+                    ADD_FAILURE() << "at (" << x << ", " << y << ") from the bottom-left: "
+                                  << Near({got[0], got[1], got[2]}, want).message();
+            }
+        EXPECT_EQ(wrong, 0) << "pixels unlike their copy";
+        glUseProgram(0);
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glDeleteVertexArrays(1, &noArrays);
+}
+
 // A backdrop looks the same whether it is drawn, kept or copied, and its
 // depth stays: a mesh behind it stays hidden, one in front of it shows, and
 // one through it is cut where it was cut when drawn (the depths are the
@@ -645,25 +740,33 @@ TEST_P(GlRenderTest, KeptBackdropLooksAsDrawnAndKeepsItsDepth) {
         const glm::vec3 s = WorldToScreen(camera, p);
         return shot.At(static_cast<int>(s.x), H - 1 - static_cast<int>(s.y));
     };
-    std::vector<Shot> shots;
-    for (const char* step : {"drawn", "kept", "copied", "copied again"}) {
-        shots.push_back(frame(wall, beforeWall));
-        const Shot& shot = shots.back();
-        EXPECT_TRUE(Near(shot.At(W - 3, H / 2), {0, 0, 255})) << step << ": the far backdrop";
-        EXPECT_TRUE(Near(pixel(shot, behindWall), {255, 255, 0})) << step << ": hidden behind it";
-        EXPECT_TRUE(Near(pixel(shot, beforeWall), {0, 255, 0})) << step << ": in front of it";
-        EXPECT_TRUE(Near(pixel(shot, outOfWall), {255, 128, 0})) << step << ": out of it";
-        EXPECT_TRUE(Near(pixel(shot, inWall), {255, 255, 0})) << step << ": gone into it";
-        EXPECT_EQ(shot.rgb, shots.front().rgb) << step << " differs from the frame drawn whole";
+    for (const bool images : COPY_AS_IMAGES) {
+        SCOPED_TRACE(CopyName(images));
+        const ScopedImageCopies copies(images);
+        if (!images) {
+            EXPECT_FALSE(GlHasImageCopies());
+        }
+        std::vector<Shot> shots;
+        for (const char* step : {"drawn", "kept", "copied", "copied again"}) {
+            shots.push_back(frame(wall, beforeWall));
+            const Shot& shot = shots.back();
+            EXPECT_TRUE(Near(shot.At(W - 3, H / 2), {0, 0, 255})) << step << ": the far backdrop";
+            EXPECT_TRUE(Near(pixel(shot, behindWall), {255, 255, 0}))
+                << step << ": hidden behind it";
+            EXPECT_TRUE(Near(pixel(shot, beforeWall), {0, 255, 0})) << step << ": in front of it";
+            EXPECT_TRUE(Near(pixel(shot, outOfWall), {255, 128, 0})) << step << ": out of it";
+            EXPECT_TRUE(Near(pixel(shot, inWall), {255, 255, 0})) << step << ": gone into it";
+            EXPECT_EQ(shot.rgb, shots.front().rgb) << step << " differs from the frame drawn whole";
+        }
+        // Moved back, still in front: it meets the backdrop's depth, not its own
+        // of the frame before.
+        const glm::vec3 movedBack = beforeWall + glm::vec3(0, 0, 0.3f);
+        EXPECT_TRUE(Near(pixel(frame(wall, movedBack), movedBack), {0, 255, 0}));
+        const Shot recoloured = frame(unlit({1, 0, 1, 1}), beforeWall);
+        EXPECT_TRUE(Near(pixel(recoloured, leftNear + glm::vec3(0, 1, 0)), {255, 0, 255}));
+        EXPECT_TRUE(Near(pixel(recoloured, behindWall), {255, 0, 255}));
+        EXPECT_TRUE(Near(pixel(recoloured, beforeWall), {0, 255, 0}));
     }
-    // Moved back, still in front: it meets the backdrop's depth, not its own
-    // of the frame before.
-    const glm::vec3 movedBack = beforeWall + glm::vec3(0, 0, 0.3f);
-    EXPECT_TRUE(Near(pixel(frame(wall, movedBack), movedBack), {0, 255, 0}));
-    const Shot recoloured = frame(unlit({1, 0, 1, 1}), beforeWall);
-    EXPECT_TRUE(Near(pixel(recoloured, leftNear + glm::vec3(0, 1, 0)), {255, 0, 255}));
-    EXPECT_TRUE(Near(pixel(recoloured, behindWall), {255, 0, 255}));
-    EXPECT_TRUE(Near(pixel(recoloured, beforeWall), {0, 255, 0}));
 }
 
 // Pictures without a translucent texel, at full alpha, are drawn without
@@ -1032,8 +1135,9 @@ class Shrinking : public IRenderer {
 // canvas, with the 3D pass at full and at half scale, for a mesh that moved
 // (lit, over a kept backdrop, under a translucent one) and pictures that
 // moved by parts of a pixel (one see-through), and a see-through one that
-// stands still. The same frames with the changed areas one pixel smaller
-// each side differ: the comparison sees it.
+// stands still; the kept backdrop copied either way. The same frames with
+// the changed areas one pixel smaller each side differ: the comparison sees
+// it.
 TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
     // A window large enough that a few small changes are drawn apart.
     constexpr int WW = 320, HH = 480;
@@ -1098,23 +1202,26 @@ TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
         }
         return Take();
     };
-    for (const bool canvas : {false, true})
-        for (const float scale : {1.0f, 0.5f}) {
-            SCOPED_TRACE(std::string(canvas ? "on a canvas" : "on the window's back buffer") +
-                         ", scene at " + std::to_string(scale));
-            if (!canvas && !window->KeepsBackBuffer()) continue;
-            renderer->UseCanvasAlways(canvas);
-            renderer->SetSceneScale(SceneScale{scale});
-            const Shot whole = drawn(0.0f, true);
-            ASSERT_TRUE(renderer->FrameBoxes().empty());
-            const Shot partly = drawn(0.0f, false);
-            ASSERT_FALSE(renderer->FrameBoxes().empty()) << "the last frame was drawn in part";
-            EXPECT_GE(renderer->FrameBoxes().size(), 4u) << "the bars are drawn apart";
-            ASSERT_EQ(partly.width, whole.width);
-            EXPECT_TRUE(partly.rgb == whole.rgb) << "a partly redrawn frame differs";
-            const Shot faulty = drawn(1.0f, false);
-            EXPECT_FALSE(faulty.rgb == whole.rgb) << "areas a pixel too small go unseen";
-        }
+    for (const bool images : COPY_AS_IMAGES)
+        for (const bool canvas : {false, true})
+            for (const float scale : {1.0f, 0.5f}) {
+                const ScopedImageCopies copies(images);
+                SCOPED_TRACE(std::string(canvas ? "on a canvas" : "on the window's back buffer") +
+                             ", scene at " + std::to_string(scale) + ", the backdrop " +
+                             CopyName(images));
+                if (!canvas && !window->KeepsBackBuffer()) continue;
+                renderer->UseCanvasAlways(canvas);
+                renderer->SetSceneScale(SceneScale{scale});
+                const Shot whole = drawn(0.0f, true);
+                ASSERT_TRUE(renderer->FrameBoxes().empty());
+                const Shot partly = drawn(0.0f, false);
+                ASSERT_FALSE(renderer->FrameBoxes().empty()) << "the last frame was drawn in part";
+                EXPECT_GE(renderer->FrameBoxes().size(), 4u) << "the bars are drawn apart";
+                ASSERT_EQ(partly.width, whole.width);
+                EXPECT_TRUE(partly.rgb == whole.rgb) << "a partly redrawn frame differs";
+                const Shot faulty = drawn(1.0f, false);
+                EXPECT_FALSE(faulty.rgb == whole.rgb) << "areas a pixel too small go unseen";
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, GlRenderTest, ::testing::Values(false, true),

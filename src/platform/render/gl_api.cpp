@@ -1,6 +1,17 @@
 #include "platform/render/gl_api.h"
 
+#include <cstdint>
+
+#include "platform/render/gl_context.h"
+
 namespace mj {
+namespace {
+bool gImageCopiesAllowed = true;
+}  // namespace
+
+void AllowImageCopies(bool allowed) {
+    gImageCopiesAllowed = allowed;
+}
 
 #ifdef __EMSCRIPTEN__
 
@@ -11,6 +22,12 @@ bool GlHasFeature(int, int esVersion, const char*) {
 bool GlHasProgramBinaries() {
     return false;
 }
+
+bool GlHasImageCopies() {
+    return false;
+}
+
+void GlCopyImage(unsigned, unsigned, unsigned, unsigned, int, int, int, int) {}
 
 #else
 
@@ -24,6 +41,21 @@ bool GlHasProgramBinaries() {
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     return formats > 0;
+}
+
+bool GlHasImageCopies() {
+    static uint64_t askedIn = 0;
+    static bool has = false;
+    if (askedIn != LiveGlContext()) {
+        askedIn = LiveGlContext();
+        has = GlHasFeature(43, 32, "GL_ARB_copy_image");
+    }
+    return has && gImageCopiesAllowed;
+}
+
+void GlCopyImage(unsigned from, unsigned fromTarget, unsigned to, unsigned toTarget, int x, int y,
+                 int w, int h) {
+    glCopyImageSubData(from, fromTarget, 0, x, y, 0, to, toTarget, 0, x, y, 0, w, h, 1);
 }
 
 #endif

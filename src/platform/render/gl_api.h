@@ -26,4 +26,19 @@ bool GlHasFeature(int desktopVersion, int esVersion, const char* extension);
 // never can: it declares the calls and refuses every one.
 bool GlHasProgramBinaries();
 
+// Whether images (texture levels and renderbuffers, depth ones included)
+// can be copied as they are, without drawing: desktop GL 4.3, GLES 3.2 or
+// GL_ARB_copy_image; never WebGL. A software GL copies their memory, where
+// a blit of depth is drawn through shaders of its own. Asked once per
+// context.
+bool GlHasImageCopies();
+// Makes GlHasImageCopies() false while `allowed` is false, so that tests
+// can try what a GL without them does.
+void AllowImageCopies(bool allowed);
+// Copies level 0 of a texture or a renderbuffer (`fromTarget`, `toTarget`:
+// GL_TEXTURE_2D or GL_RENDERBUFFER) of the same format, a box of `w` × `h`
+// at (x, y) in both. Only where GlHasImageCopies().
+void GlCopyImage(unsigned from, unsigned fromTarget, unsigned to, unsigned toTarget, int x, int y,
+                 int w, int h);
+
 }  // namespace mj

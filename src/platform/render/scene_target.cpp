@@ -81,14 +81,32 @@ void SceneTarget::SetSmooth(bool smooth) {
 }
 
 void SceneTarget::CopyTo(const SceneTarget& other, std::span<const PixelBox> boxes) const {
+    const PixelBox all{0, 0, size_.x, size_.y};
+    const std::span<const PixelBox> parts = boxes.empty() ? std::span(&all, 1) : boxes;
+    if (GlHasImageCopies())
+        CopyImages(other, parts);
+    else
+        BlitImages(other, parts);
+    glBindFramebuffer(GL_FRAMEBUFFER, other.framebuffer_);
+}
+
+void SceneTarget::CopyImages(const SceneTarget& other, std::span<const PixelBox> parts) const {
+    for (const PixelBox& b : parts) {
+        GlCopyImage(color_, GL_TEXTURE_2D, other.color_, GL_TEXTURE_2D, b.x, b.y, b.w, b.h);
+        if (depth_ != 0 && other.depth_ != 0)
+            GlCopyImage(depth_, GL_RENDERBUFFER, other.depth_, GL_RENDERBUFFER, b.x, b.y, b.w, b.h);
+    }
+}
+
+void SceneTarget::BlitImages(const SceneTarget& other, std::span<const PixelBox> parts) const {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.framebuffer_);
-    const PixelBox all{0, 0, size_.x, size_.y};
-    for (const PixelBox& b : boxes.empty() ? std::span(&all, 1) : boxes)
-        glBlitFramebuffer(b.x, b.y, b.x + b.w, b.y + b.h, b.x, b.y, b.x + b.w, b.y + b.h,
-                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, other.framebuffer_);
+    const GLbitfield what =
+        GL_COLOR_BUFFER_BIT | (depth_ != 0 && other.depth_ != 0 ? GL_DEPTH_BUFFER_BIT : 0);
+    for (const PixelBox& b : parts)
+        glBlitFramebuffer(b.x, b.y, b.x + b.w, b.y + b.h, b.x, b.y, b.x + b.w, b.y + b.h, what,
+                          GL_NEAREST);
 }
 
 }  // namespace mj

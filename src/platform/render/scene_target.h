@@ -28,10 +28,11 @@ class SceneTarget {
     // the binding is then left as it was.
     bool Bind(glm::ivec2 size, std::string* error);
     // Copies colour and depth, pixel for pixel, into `other` (of the same
-    // size), all of it or only `boxes`, and leaves `other` bound. The
-    // scissor test is left off: a scissored copy is drawn by a software GL
-    // as quads into a framebuffer of their own, and it finishes its queued
-    // work before each, where an unscissored one copies the memory.
+    // size), all of it or only `boxes`, and leaves `other` bound. Where the
+    // GL copies images (gl_api.h) they are copied as they are; elsewhere
+    // they are blitted with the scissor test off: a software GL copies the
+    // colour's memory for an unscissored blit, but draws a scissored one,
+    // and any blit of depth, as quads through shaders of its own.
     void CopyTo(const SceneTarget& other, std::span<const PixelBox> boxes = {}) const;
     glm::ivec2 Size() const { return size_; }
     unsigned Framebuffer() const { return framebuffer_; }
@@ -43,6 +44,8 @@ class SceneTarget {
     void Release();
 
   private:
+    void CopyImages(const SceneTarget& other, std::span<const PixelBox> parts) const;
+    void BlitImages(const SceneTarget& other, std::span<const PixelBox> parts) const;
     unsigned framebuffer_ = 0;
     unsigned color_ = 0;  // a texture
     unsigned depth_ = 0;
