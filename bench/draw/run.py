@@ -68,8 +68,9 @@ def find_tool(build, name):
 
 
 class Runner:
-    def __init__(self, build):
+    def __init__(self, build, frames=(FIRST_FRAMES, LAST_FRAMES)):
         self.measure_tool = find_tool(build, "startup_measure")
+        self.frames = frames  # the two runs of a per-frame figure
 
     def once(self, command, env, seconds, data_dir=True, marks=None):
         """Wall ms, CPU ms, peak RSS MiB of one run; seconds=None lets it stop
@@ -104,11 +105,12 @@ def per_frame(pick, size, game_args=PLAY):
         args = ["--window", size]
         if program.kind == "game":
             args += game_args
-        short = runner.once(program.path + args + ["--frames", str(FIRST_FRAMES)], env, None,
+        first, last = runner.frames
+        short = runner.once(program.path + args + ["--frames", str(first)], env, None,
                             program.kind == "game")
-        long_ = runner.once(program.path + args + ["--frames", str(LAST_FRAMES)], env, None,
+        long_ = runner.once(program.path + args + ["--frames", str(last)], env, None,
                             program.kind == "game")
-        return (long_[pick] - short[pick]) / (LAST_FRAMES - FIRST_FRAMES)
+        return (long_[pick] - short[pick]) / (last - first)
 
     return measure
 
@@ -212,10 +214,16 @@ def main():
     parser.add_argument("--game", action="append", default=[], metavar="LABEL=PATH")
     parser.add_argument("--only", action="append", default=[], metavar="KEY",
                         help="only these figures: " + ", ".join(f.key for f in FIGURES))
+    parser.add_argument("--frames", default=f"{FIRST_FRAMES}:{LAST_FRAMES}", metavar="FIRST:LAST",
+                        help="the two runs of the per-frame figures: longer ones spread less "
+                        "(play starts at frame 212); default %(default)s")
     opts = parser.parse_args()
     if opts.rounds < 1:
         sys.exit("run.py: --rounds wants at least 1")
-    runner = Runner(opts.build)
+    first, _, last = opts.frames.partition(":")
+    if not (first.isdigit() and last.isdigit() and int(first) < int(last)):
+        sys.exit(f"run.py: --frames wants FIRST:LAST, FIRST below LAST, got: {opts.frames}")
+    runner = Runner(opts.build, (int(first), int(last)))
     tools = os.path.dirname(runner.measure_tool)
     programs = []
     for given in opts.game or ["game=" + os.path.join(opts.build, "mojitoss")]:
