@@ -77,11 +77,31 @@ std::vector<int> TimesDrawn(std::span<const PixelBox> boxes, glm::ivec2 size) {
     return drawn;
 }
 
+// A frame of play: some 700 small areas in a few clusters (the letter, the
+// goals, the gauge), laid out the same way each time.
+std::vector<PixelRect> PlayLike() {
+    std::vector<PixelRect> out;
+    const PixelRect clusters[] = {{500, 900, 160, 160},
+                                  {120, 300, 220, 120},
+                                  {760, 300, 220, 120},
+                                  {80, 1500, 900, 60},
+                                  {440, 1200, 200, 300}};
+    for (int i = 0; i < 700; ++i) {
+        const PixelRect& c = clusters[i % 5];
+        const float u = float((i * 37) % 101) / 100.0f, v = float((i * 53) % 97) / 96.0f;
+        out.push_back(
+            {c.x + u * c.w, c.y + v * c.h, float(4 + (i * 7) % 40), float(3 + (i * 11) % 30)});
+    }
+    return out;
+}
+
 TEST(RedrawPlanTest, NoTwoBoxesShareAPixelAndEveryAreaIsDrawn) {
     // A pass drawn twice over a pixel blends twice; one left out shows the
-    // last frame. Areas that overlap each other in a chain, and the
-    // fragments of a mesh's place cut round the opaque parts of pictures.
+    // last frame. Areas that overlap each other in a chain, the fragments
+    // of a mesh's place cut round the opaque parts of pictures, and a frame
+    // of play's many joined in many steps.
     const std::vector<std::vector<PixelRect>> cases = {
+        PlayLike(),
         {{0, 0, 300, 300}, {250, 0, 300, 300}, {100, 250, 400, 200}},
         {{165, 838, 248, 29},
          {165, 867, 7, 70},

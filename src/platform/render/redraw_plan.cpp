@@ -60,6 +60,30 @@ bool CutApart(std::vector<PixelBox>& boxes, size_t most) {
     return true;
 }
 
+// The first two boxes in order whose union wastes little become it, until
+// none do. Play changes some 700 areas a frame, so the scan does not start
+// over after each join: a join grows one box and drops another, and of the
+// pairs before the grown box's row only those with it can have become
+// cheap; every other pair there was found dear already.
+void JoinCheap(std::vector<PixelBox>& boxes) {
+    const auto cheap = [&](size_t i, size_t j) {
+        return Waste(boxes[i], boxes[j]) <= RedrawPlan::JOIN_SLACK;
+    };
+    size_t grown = 0;  // rows before it were looked at, all but their pair with it
+    for (bool first = true;; first = false) {
+        size_t bi = SIZE_MAX, bj = 0;
+        for (size_t a = 0; !first && a < grown && bi == SIZE_MAX; ++a)
+            if (cheap(a, grown)) bi = a, bj = grown;
+        for (size_t i = grown; i < boxes.size() && bi == SIZE_MAX; ++i)
+            for (size_t j = i + 1; j < boxes.size() && bi == SIZE_MAX; ++j)
+                if (cheap(i, j)) bi = i, bj = j;
+        if (bi == SIZE_MAX) return;
+        boxes[bi] = Union(boxes[bi], boxes[bj]);
+        boxes.erase(boxes.begin() + std::ptrdiff_t(bj));
+        grown = bi;
+    }
+}
+
 // Until no two boxes share a pixel (a pass drawn twice over a pixel would
 // blend twice): first two whose union wastes little become it, until none
 // do (a box fewer each time), then of two that still overlap the second
@@ -67,16 +91,7 @@ bool CutApart(std::vector<PixelBox>& boxes, size_t most) {
 // boxes grow past all measure.
 bool Separate(std::vector<PixelBox>& boxes) {
     constexpr size_t PAST_MEASURE = 64;
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t i = 0; i < boxes.size() && !joined; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !joined; ++j)
-                if (Waste(boxes[i], boxes[j]) <= RedrawPlan::JOIN_SLACK) {
-                    boxes[i] = Union(boxes[i], boxes[j]);
-                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
-                    joined = true;
-                }
-    }
+    JoinCheap(boxes);
     return CutApart(boxes, PAST_MEASURE);
 }
 
