@@ -45,6 +45,21 @@ struct Shot {
     }
 };
 
+// How two shots of the same size differ: the largest difference of any
+// channel, and how many channels differ at all.
+struct Difference {
+    int largest = 0, channels = 0;
+};
+Difference Compare(const Shot& a, const Shot& b) {
+    Difference out;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
+        const int d = std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+        out.channels += d != 0;
+        out.largest = std::max(out.largest, d);
+    }
+    return out;
+}
+
 ::testing::AssertionResult Near(const Rgb& got, const Rgb& want) {
     if (std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 &&
         std::abs(got.b - want.b) <= 1)
@@ -960,13 +975,8 @@ TEST_P(GlRenderTest, PicturesCutToTheirVisiblePartLookAsDrawnWhole) {
     const Shot whole = frame(std::make_shared<Texture>(image(16), Texture::Wrap::Repeat),
                              std::make_shared<Texture>(image(LARGE), Texture::Wrap::Repeat));
     ASSERT_EQ(cut.rgb.size(), whole.rgb.size());
-    int differ = 0, largest = 0;
-    for (size_t i = 0; i < cut.rgb.size(); ++i) {
-        const int d = std::abs(int(cut.rgb[i]) - int(whole.rgb[i]));
-        differ += d != 0;
-        largest = std::max(largest, d);
-    }
-    EXPECT_EQ(largest, 0) << differ << " channels differ";
+    const Difference d = Compare(cut, whole);
+    EXPECT_EQ(d.largest, 0) << d.channels << " channels differ";
     // It was cut: of the first picture, 4 pixels a texel across and 5 down,
     // its texels 2..7 and 10..14 (one round the showing ones) and its rows
     // 1..5 are drawn.
@@ -996,6 +1006,57 @@ TEST_P(GlRenderTest, PicturesCutToTheirVisiblePartLookAsDrawnWhole) {
 // The asked-for frame is counted draw by draw: the clear, each surface and
 // each picture with what it wrote, then a summary per pass; other frames
 // say nothing.
+TEST_P(GlRenderTest, APanelsOpaqueMiddleLooksAsBlended) {
+    renderer = CountingRenderer(*window, "0");
+    ASSERT_TRUE(renderer);
+    LogLines said;
+    const std::vector<std::string>& log = said.lines;
+    // 20 x 30 texels: a clear border (green, which must never show), a
+    // yellow rim at alpha 90 and an opaque middle whose colour changes
+    // texel by texel, so a sample read from the wrong texels shows.
+    ImageRgba panel{20, 30, {}};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool clear = x == 0 || y == 0 || x == 19 || y == 29;
+            const bool rim = !clear && (x == 1 || y == 1 || x == 18 || y == 28);
+            if (clear)
+                panel.pixels.insert(panel.pixels.end(), {0, 255, 0, 0});
+            else if (rim)
+                panel.pixels.insert(panel.pixels.end(), {255, 255, 0, 90});
+            else
+                panel.pixels.insert(panel.pixels.end(),
+                                    {uint8_t(12 * x), uint8_t(8 * y), 200, 255});
+        }
+    auto frame = [&](const std::shared_ptr<Texture>& picture) {
+        renderer->BeginFrame({0.1f, 0.2f, 0.3f, 1});
+        for (int x = 0; x < W; x += 6)
+            renderer->DrawPicture(nullptr, {float(x), 0, 3, H}, std::nullopt, {1, 0, 1, 1});
+        renderer->DrawPicture(picture, {3.3f, 5.6f, 74, 110}, std::nullopt, {1, 1, 1, 1});
+        renderer->EndFrame();
+        Shot shot = Take();
+        window->SwapBuffers();
+        return shot;
+    };
+    auto cut = std::make_shared<Picture>(panel);
+    cut->SetPath("GUI/test/panel");
+    const Shot split = frame(cut);
+    const auto lines = CensusLines(log);
+    // A repeating texture is never cut so: it has smaller levels, where the
+    // rim runs into the middle.
+    const Shot whole = frame(std::make_shared<Texture>(panel, Texture::Wrap::Repeat));
+    ASSERT_EQ(split.rgb.size(), whole.rgb.size());
+    const Difference d = Compare(split, whole);
+    // Where two pieces meet a sample's place may round the other way.
+    EXPECT_LE(d.largest, 1) << d.channels << " channels differ";
+    const auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("pictures GUI/test/panel opaque"), 1);
+    EXPECT_EQ(count("pictures GUI/test/panel blended"), 4) << "its rim, round the middle";
+}
+
 TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
     renderer = CountingRenderer(*window, "1");
     ASSERT_TRUE(renderer);

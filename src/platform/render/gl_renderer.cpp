@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/opaque_part.h"
 #include "platform/render/render_shaders.h"
 #include "platform/render/visible_area.h"
 
@@ -23,9 +24,7 @@ ImageRgba White(int size) {
 }
 
 // What a picture draw covers after clipping, in window pixels from the top.
-struct Span {
-    float x0, y0, x1, y1;
-};
+using Span = Edges;
 
 // False when nothing of `s` is left inside `by`.
 bool CutTo(Span& s, const PixelRect& by) {
@@ -243,6 +242,18 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
         spans[count++] = whole;
     }
     if (count == 0) return;
+    // Blending reads every pixel back: a picture with no translucent texel,
+    // drawn at full alpha, covers what is under it just as well without.
+    const bool blended = color.a < 1.0f || (picture && picture->HasAlpha());
+    // Nor does blending change a pixel that samples only opaque texels: a
+    // panel's solid middle is drawn opaque, its rim round it blended. Its
+    // texels are known before an upload of its own lets them go. A
+    // repeating texture has smaller levels, where its rim runs into its
+    // middle.
+    const bool cut =
+        blended && color.a >= 1.0f && picture && picture->WrapMode() == Texture::Wrap::ClampToEdge;
+    const std::span<const TexelRect> opaque =
+        cut ? std::span<const TexelRect>(picture->OpaqueAreas()) : std::span<const TexelRect>();
     // Where the texels come from: the picture's place on an atlas page, its
     // own texture, or for a plain rectangle a white patch on the page being
     // drawn (so it does not break the batch) or the white picture.
@@ -262,44 +273,59 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
     } else {
         place.texture = TextureOrWhite(nullptr, white_);
     }
-    const unsigned texture = place.texture;
-    uv = place.Map(uv);
     // Cutting the quad on the CPU (instead of a scissor per picture) keeps
     // neighbouring pictures of one texture in one draw call.
+    const QuadSource source{place.texture, owner, rect, place.Map(uv), color, picture};
+    for (size_t i = 0; i < count; ++i) {
+        const Span& s = spans[i];
+        const auto middle =
+            opaque.empty() ? std::nullopt
+                           : OpaquePart(rect, uv, {picture->Width(), picture->Height()}, opaque, s);
+        if (!middle) {
+            AddPictureQuad(source, s, blended);
+            continue;
+        }
+        AddPictureQuad(source, *middle, false);
+        std::array<Span, 4> rim;
+        const int pieces = AroundHole(s, *middle, rim);
+        for (int r = 0; r < pieces; ++r) AddPictureQuad(source, rim[size_t(r)], true);
+    }
+}
+
+void Renderer::AddPictureQuad(const QuadSource& from, const Edges& s, bool blended) {
+    const PixelRect& rect = from.rect;
+    const glm::vec4& uv = from.uv;
+    const glm::vec4& color = from.color;
     auto U = [&](float x) { return uv.x + (uv.z - uv.x) * (x - rect.x) / rect.w; };
     // The rect's top edge shows the picture's top, v1; its bottom shows v0.
     auto V = [&](float y) { return uv.w - (uv.w - uv.y) * (y - rect.y) / rect.h; };
-    // Blending reads every pixel back: a picture with no translucent texel,
-    // drawn at full alpha, covers what is under it just as well without.
-    const bool blended = color.a < 1.0f || (picture && picture->HasAlpha());
-    for (size_t i = 0; i < count; ++i) {
-        const Span& s = spans[i];
-        const PictureVertex a{s.x0, s.y0, U(s.x0), V(s.y0), color.r, color.g, color.b, color.a};
-        const PictureVertex b{s.x1, s.y0, U(s.x1), V(s.y0), color.r, color.g, color.b, color.a};
-        const PictureVertex c{s.x1, s.y1, U(s.x1), V(s.y1), color.r, color.g, color.b, color.a};
-        const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
-        const int first = static_cast<int>(pictureVertices_.size());
-        pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
-        if (censusNow_)
-            pictureCensus_.push_back(
-                {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)",
-                 blended, picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
-                 glm::vec2(s.x1 - s.x0, s.y1 - s.y0)});
-        if (!blended) opaqueCover_.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
-        const PixelRect quad{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0};
-        if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
-            pictureBatches_.back().blended == blended) {
-            PictureBatch& batch = pictureBatches_.back();
-            batch.vertexCount += 6;
-            const float x1 = std::max(batch.reach.x + batch.reach.w, s.x1);
-            const float y1 = std::max(batch.reach.y + batch.reach.h, s.y1);
-            batch.reach.x = std::min(batch.reach.x, s.x0);
-            batch.reach.y = std::min(batch.reach.y, s.y0);
-            batch.reach.w = x1 - batch.reach.x;
-            batch.reach.h = y1 - batch.reach.y;
-        } else {
-            pictureBatches_.push_back({texture, owner, first, 6, blended, quad});
-        }
+    const PixelRect quad{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0};
+    const PictureVertex a{s.x0, s.y0, U(s.x0), V(s.y0), color.r, color.g, color.b, color.a};
+    const PictureVertex b{s.x1, s.y0, U(s.x1), V(s.y0), color.r, color.g, color.b, color.a};
+    const PictureVertex c{s.x1, s.y1, U(s.x1), V(s.y1), color.r, color.g, color.b, color.a};
+    const PictureVertex d{s.x0, s.y1, U(s.x0), V(s.y1), color.r, color.g, color.b, color.a};
+    const int first = static_cast<int>(pictureVertices_.size());
+    pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
+    const std::shared_ptr<Texture>& picture = from.picture;
+    if (censusNow_)
+        pictureCensus_.push_back(
+            {"pictures", picture && !picture->Path().empty() ? picture->Path() : "(plain)", blended,
+             picture ? glm::ivec2(picture->Width(), picture->Height()) : glm::ivec2(0),
+             glm::vec2(quad.w, quad.h)});
+    if (!blended) opaqueCover_.push_back(quad);
+    const unsigned texture = from.texture;
+    if (!pictureBatches_.empty() && pictureBatches_.back().texture == texture &&
+        pictureBatches_.back().blended == blended) {
+        PictureBatch& batch = pictureBatches_.back();
+        batch.vertexCount += 6;
+        const float x1 = std::max(batch.reach.x + batch.reach.w, s.x1);
+        const float y1 = std::max(batch.reach.y + batch.reach.h, s.y1);
+        batch.reach.x = std::min(batch.reach.x, s.x0);
+        batch.reach.y = std::min(batch.reach.y, s.y0);
+        batch.reach.w = x1 - batch.reach.x;
+        batch.reach.h = y1 - batch.reach.y;
+    } else {
+        pictureBatches_.push_back({texture, from.owner, first, 6, blended, quad});
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/render/backdrop_cache.h"
 #include "platform/render/draw_census.h"
 #include "platform/render/idle_textures.h"
+#include "platform/render/opaque_part.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/redraw_plan.h"
 #include "platform/render/renderer.h"
@@ -100,7 +101,19 @@ class Renderer : public IRenderer {
         PixelRect reach;  // round its quads, window pixels from the top-left
     };
 
+    // Where a picture draw's quads take their texels from.
+    struct QuadSource {
+        unsigned texture;
+        std::shared_ptr<Texture> owner;  // a picture's own texture, kept for the frame
+        PixelRect rect;                  // the whole picture on the screen
+        glm::vec4 uv;                    // what of `texture` the rect shows
+        glm::vec4 color;
+        std::shared_ptr<Texture> picture;  // none for a plain rectangle
+    };
+
     Renderer(Window& window, ShaderProgram surface, ShaderProgram picture);
+    // One quad of a picture, `quad` of its rect, into the frame's batches.
+    void AddPictureQuad(const QuadSource& from, const Edges& quad, bool blended);
     void Record(std::vector<MeshDraw>& list, const std::shared_ptr<Mesh>& mesh,
                 const glm::mat4& world, std::span<const Material> materials,
                 const CameraParams& camera);

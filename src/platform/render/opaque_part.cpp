@@ -1,0 +1,46 @@
+#include "platform/render/opaque_part.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/visible_area.h"
+
+namespace mj {
+
+std::optional<Edges> OpaquePart(const PixelRect& rect, glm::vec4 uv, glm::ivec2 size,
+                                std::span<const TexelRect> opaque, const Edges& within) {
+    std::optional<Edges> best;
+    for (const TexelRect& r : opaque) {
+        // Never touching the picture's edge, so VisiblePart keeps every side
+        // where the texels put it.
+        const int x0 = std::max(r.x, 0) + 1, y0 = std::max(r.y, 0) + 1;
+        const int x1 = std::min(r.x + r.w, size.x) - 1, y1 = std::min(r.y + r.h, size.y) - 1;
+        if (x1 <= x0 || y1 <= y0) continue;
+        const auto part = VisiblePart(rect, uv, size, {x0, y0, x1 - x0, y1 - y0});
+        if (!part) continue;
+        // Each texel given up leaves half a texel to spare: far more than
+        // the rounding of the mapping, which must not cost a whole pixel.
+        constexpr float NOISE = 1.0f / 64.0f;
+        const Edges in{std::max(std::ceil(part->x - NOISE), std::ceil(within.x0)),
+                       std::max(std::ceil(part->y - NOISE), std::ceil(within.y0)),
+                       std::min(std::floor(part->x + part->w + NOISE), std::floor(within.x1)),
+                       std::min(std::floor(part->y + part->h + NOISE), std::floor(within.y1))};
+        if (in.x1 <= in.x0 || in.y1 <= in.y0 || in.Area() < LEAST_OPAQUE_PART) continue;
+        if (!best || in.Area() > best->Area()) best = in;
+    }
+    return best;
+}
+
+int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out) {
+    int n = 0;
+    auto add = [&](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0) out[size_t(n++)] = {x0, y0, x1, y1};
+    };
+    add(from.x0, from.y0, from.x1, hole.y0);
+    add(from.x0, hole.y1, from.x1, from.y1);
+    add(from.x0, hole.y0, hole.x0, hole.y1);
+    add(hole.x1, hole.y0, from.x1, hole.y1);
+    return n;
+}
+
+}  // namespace mj

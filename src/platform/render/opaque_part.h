@@ -1,0 +1,47 @@
+#pragma once
+// Where a picture with translucent texels, drawn at full alpha, covers the
+// window as an opaque picture would. Blending reads back every pixel it
+// writes, and inside a panel's opaque texels it changes nothing: a software
+// GL (and a phone's GPU) pays that for each pixel of a see-through panel's
+// solid middle. That middle is drawn without blending, its rim with.
+//
+// Window pixels from the top-left; texels from the bottom-left (texture.h).
+// Pure; no GL.
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <optional>
+#include <span>
+
+#include "platform/render/camera.h"
+#include "platform/render/opaque_area.h"
+
+namespace mj {
+
+// A quad by its edges, window pixels from the top-left: the pieces a quad
+// is cut into meet at the very same coordinates, so every pixel is drawn by
+// exactly one of them.
+struct Edges {
+    float x0, y0, x1, y1;
+    float Area() const { return (x1 - x0) * (y1 - y0); }
+    bool operator==(const Edges&) const = default;
+};
+
+// A middle smaller than this is not worth the draws its rim splits into.
+inline constexpr float LEAST_OPAQUE_PART = 64.0f * 64.0f;
+
+// The largest part of `within` (a part of `rect`) where a picture of `size`
+// texels shown by its part `uv` = (u0, v0, u1, v1) (v = 0 at its bottom, as
+// renderer.h), sampled smoothly, reads only texels of one of `opaque`: each
+// rectangle less one texel all round (a sample reads the texels on both
+// sides of it), cut to whole window pixels. None when no part reaches
+// LEAST_OPAQUE_PART pixels.
+std::optional<Edges> OpaquePart(const PixelRect& rect, glm::vec4 uv, glm::ivec2 size,
+                                std::span<const TexelRect> opaque, const Edges& within);
+
+// `from` less `hole` (which lies inside it): the bands above and below the
+// hole and the parts beside it between them, none empty, sharing no pixel.
+// Returns how many of `out` it filled.
+int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out);
+
+}  // namespace mj
