@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -34,21 +35,49 @@ TEST(OpaquePartTest, TheMiddleReadsOnlyOpaqueTexelsInWholePixels) {
     // from the top of 80.
     const Case cases[] = {
         {"one button", {0, 0, 160, 80}, LEFT, BUTTONS, EVERYWHERE, Edges{20, 20, 132, 68}},
-        {"the other button, its own texels", {0, 0, 160, 80}, RIGHT, BUTTONS, EVERYWHERE,
+        {"the other button, its own texels",
+         {0, 0, 160, 80},
+         RIGHT,
+         BUTTONS,
+         EVERYWHERE,
          Edges{20, 20, 132, 68}},
-        {"off whole pixels, rounded inwards", {0.5f, 0.25f, 160, 80}, LEFT, BUTTONS, EVERYWHERE,
+        {"off whole pixels, rounded inwards",
+         {0.5f, 0.25f, 160, 80},
+         LEFT,
+         BUTTONS,
+         EVERYWHERE,
          Edges{21, 21, 132, 68}},
-        {"cut to what is drawn", {0, 0, 160, 80}, LEFT, BUTTONS, {0, 0, 150, 60.99f},
+        {"cut to what is drawn",
+         {0, 0, 160, 80},
+         LEFT,
+         BUTTONS,
+         {0, 0, 150, 60.99f},
          Edges{20, 20, 132, 60}},
-        {"a sheet wholly opaque keeps off its edges", {0, 0, 320, 80}, {0, 0, 1, 1},
-         {{0, 0, 80, 20}}, EVERYWHERE, Edges{4, 4, 316, 76}},
-        {"the largest of two", {0, 0, 320, 80}, {0, 0, 1, 1}, BUTTONS, EVERYWHERE,
+        {"a sheet wholly opaque keeps off its edges",
+         {0, 0, 320, 80},
+         {0, 0, 1, 1},
+         {{0, 0, 80, 20}},
+         EVERYWHERE,
+         Edges{4, 4, 316, 76}},
+        {"the largest of two",
+         {0, 0, 320, 80},
+         {0, 0, 1, 1},
+         BUTTONS,
+         EVERYWHERE,
          Edges{20, 20, 132, 68}},
         {"too small to pay for its rim", {0, 0, 40, 20}, LEFT, BUTTONS, EVERYWHERE, std::nullopt},
-        {"what is drawn misses it", {0, 0, 160, 80}, LEFT, BUTTONS, {140, 0, 160, 80},
+        {"what is drawn misses it",
+         {0, 0, 160, 80},
+         LEFT,
+         BUTTONS,
+         {140, 0, 160, 80},
          std::nullopt},
-        {"one texel thick has no middle", {0, 0, 320, 80}, {0, 0, 1, 1}, {{10, 0, 2, 20}},
-         EVERYWHERE, std::nullopt},
+        {"one texel thick has no middle",
+         {0, 0, 320, 80},
+         {0, 0, 1, 1},
+         {{10, 0, 2, 20}},
+         EVERYWHERE,
+         std::nullopt},
         {"no opaque texels", {0, 0, 160, 80}, LEFT, {}, EVERYWHERE, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -85,6 +114,49 @@ TEST(OpaquePartTest, TheRimAndTheHoleCoverEachPixelOnce) {
                 for (int i = 0; i < n; ++i) covers += in(rim[size_t(i)]);
                 EXPECT_EQ(covers, 1) << "pixel " << x << ", " << y;
             }
+    }
+}
+
+TEST(OpaquePartTest, WhatOpaqueCoversHideIsLeftOutOfWhatIsUnder) {
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> covers;
+        // Pixels of the area left out: those wholly under a large enough cover.
+        std::vector<Edges> hidden;
+    };
+    const Edges area{0, 10, 200, 210};
+    std::vector<PixelRect> many;
+    for (int i = 0; i < int(MOST_HOLES) + 2; ++i) many.push_back({float(20 * i), 10, 12, 200});
+    many.push_back({0, 100, 200, 80});
+    const Case cases[] = {
+        {"nothing over it", {}, {}},
+        {"a panel in the middle", {{50, 60, 100, 70}}, {{50, 60, 150, 130}}},
+        {"off whole pixels: only the pixels it covers whole",
+         {{49.5f, 59.7f, 100.9f, 70.2f}},
+         {{50, 60, 150, 129}}},
+        {"reaching past the area", {{-10, 0, 100, 100}}, {{0, 10, 90, 100}}},
+        {"two that overlap",
+         {{20, 20, 100, 100}, {70, 70, 100, 100}},
+         {{20, 20, 120, 120}, {70, 70, 170, 170}}},
+        {"too small to cut out", {{10, 20, 70, 70}, {100, 100, 60, 60}}, {{10, 20, 80, 90}}},
+        {"all of it", {{0, 0, 300, 300}}, {{0, 10, 200, 210}}},
+        {"past the most, the largest", many, {{0, 100, 200, 180}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Edges> pieces = Uncovered(area, c.covers);
+        EXPECT_LE(pieces.size(), 4 * MOST_HOLES + 1);
+        int wrong = 0;
+        for (float y = area.y0 + 0.5f; y < area.y1; y += 1.0f)
+            for (float x = area.x0 + 0.5f; x < area.x1; x += 1.0f) {
+                auto in = [&](const Edges& e) {
+                    return x > e.x0 && x < e.x1 && y > e.y0 && y < e.y1;
+                };
+                const bool hidden = std::any_of(c.hidden.begin(), c.hidden.end(), in);
+                const long drawn = std::count_if(pieces.begin(), pieces.end(), in);
+                wrong += drawn != (hidden ? 0 : 1);
+            }
+        EXPECT_EQ(wrong, 0) << "pixels drawn other than once, or under a cover";
     }
 }
 

@@ -396,24 +396,35 @@ void Renderer::ComposeScene() {
     const glm::vec2 size = glm::max(glm::vec2(frameSize_), glm::vec2(1.0f));
     const float x0 = float(b.x), x1 = float(b.x + b.w);
     const float top = size.y - float(b.y + b.h), bottom = size.y - float(b.y);
-    const float u0 = x0 / size.x, u1 = x1 / size.x;
-    const float vTop = float(b.y + b.h) / size.y, vBottom = float(b.y) / size.y;
-    const PictureVertex a{x0, top, u0, vTop, 1, 1, 1, 1};
-    const PictureVertex c{x1, top, u1, vTop, 1, 1, 1, 1};
-    const PictureVertex d{x1, bottom, u1, vBottom, 1, 1, 1, 1};
-    const PictureVertex e{x0, bottom, u0, vBottom, 1, 1, 1, 1};
     const int first = static_cast<int>(pictureVertices_.size());
-    pictureVertices_.insert(pictureVertices_.end(), {a, c, d, a, d, e});
+    const int count = AddSceneQuads({x0, top, x1, bottom});
     // Pixel for pixel there is nothing to blend, and the nearest texel costs
     // a software GL far less than a smooth sample.
     sceneTarget_.SetSmooth(sceneSize_ != frameSize_);
     sceneLayer_ = PictureBatch{sceneTarget_.ColorTexture(),
                                nullptr,
                                first,
-                               6,
+                               count,
                                false,
                                PixelRect{x0, top, x1 - x0, bottom - top}};
     sceneBox_ = b;
+}
+
+int Renderer::AddSceneQuads(const Edges& scene) {
+    // What an opaque picture drawn later covers would be stretched from the
+    // scene for nothing: the scene is laid round it.
+    const std::vector<Edges> pieces = Uncovered(scene, opaqueCover_);
+    const glm::vec2 size = glm::max(glm::vec2(frameSize_), glm::vec2(1.0f));
+    for (const Edges& p : pieces) {
+        const float u0 = p.x0 / size.x, u1 = p.x1 / size.x;
+        const float vTop = (size.y - p.y0) / size.y, vBottom = (size.y - p.y1) / size.y;
+        const PictureVertex a{p.x0, p.y0, u0, vTop, 1, 1, 1, 1};
+        const PictureVertex c{p.x1, p.y0, u1, vTop, 1, 1, 1, 1};
+        const PictureVertex d{p.x1, p.y1, u1, vBottom, 1, 1, 1, 1};
+        const PictureVertex e{p.x0, p.y1, u0, vBottom, 1, 1, 1, 1};
+        pictureVertices_.insert(pictureVertices_.end(), {a, c, d, a, d, e});
+    }
+    return int(pieces.size()) * 6;
 }
 
 void Renderer::ClearBars(const std::vector<PixelBox>& bars) {

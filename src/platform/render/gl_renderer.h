@@ -147,6 +147,9 @@ class Renderer : public IRenderer {
     // Clears the window where the scene does not reach and queues the scene
     // as the picture drawn first.
     void ComposeScene();
+    // Queues the quads the scene is laid over the window in, `scene` less
+    // what opaque pictures cover; returns their vertices.
+    int AddSceneQuads(const Edges& scene);
     // Clears these boxes of the window to the frame's clear colour.
     void ClearBars(const std::vector<PixelBox>& bars);
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);

@@ -43,4 +43,34 @@ int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out) 
     return n;
 }
 
+std::vector<Edges> Uncovered(const Edges& area, std::span<const PixelRect> covers) {
+    std::vector<Edges> holes;
+    for (const PixelRect& c : covers) {
+        const Edges h{std::max(std::ceil(c.x), area.x0), std::max(std::ceil(c.y), area.y0),
+                      std::min(std::floor(c.x + c.w), area.x1),
+                      std::min(std::floor(c.y + c.h), area.y1)};
+        if (h.x1 > h.x0 && h.y1 > h.y0 && h.Area() >= LEAST_OPAQUE_PART) holes.push_back(h);
+    }
+    std::stable_sort(holes.begin(), holes.end(),
+                     [](const Edges& a, const Edges& b) { return a.Area() > b.Area(); });
+    if (holes.size() > MOST_HOLES) holes.resize(MOST_HOLES);
+    std::vector<Edges> pieces{area}, next;
+    for (const Edges& hole : holes) {
+        next.clear();
+        for (const Edges& p : pieces) {
+            const Edges in{std::max(p.x0, hole.x0), std::max(p.y0, hole.y0),
+                           std::min(p.x1, hole.x1), std::min(p.y1, hole.y1)};
+            if (in.x1 <= in.x0 || in.y1 <= in.y0) {
+                next.push_back(p);
+                continue;
+            }
+            std::array<Edges, 4> rim;
+            const int n = AroundHole(p, in, rim);
+            next.insert(next.end(), rim.begin(), rim.begin() + n);
+        }
+        pieces.swap(next);
+    }
+    return pieces;
+}
+
 }  // namespace mj

@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/render/camera.h"
 #include "platform/render/opaque_area.h"
@@ -43,5 +44,12 @@ std::optional<Edges> OpaquePart(const PixelRect& rect, glm::vec4 uv, glm::ivec2 
 // hole and the parts beside it between them, none empty, sharing no pixel.
 // Returns how many of `out` it filled.
 int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out);
+
+// `area` less what opaque pictures drawn over it hide (`covers`, rounded
+// inwards to whole pixels): pieces that share no pixel. Only the MOST_HOLES
+// largest covers of LEAST_OPAQUE_PART pixels or more are cut out, so the
+// pieces stay few. Empty when the covers hide all of it.
+inline constexpr size_t MOST_HOLES = 8;
+std::vector<Edges> Uncovered(const Edges& area, std::span<const PixelRect> covers);
 
 }  // namespace mj
