@@ -97,9 +97,10 @@ class Runner:
             shutil.rmtree(scratch, ignore_errors=True)
 
 
-def per_frame(pick, size, game_args=PLAY):
+def per_frame(pick, size, game_args=PLAY, frames=(FIRST_FRAMES, LAST_FRAMES)):
     """A frame of play (or of what `game_args` shows) at `size`: the difference
-    of two runs of different length."""
+    of two runs of different length, `frames`."""
+    FIRST_FRAMES, LAST_FRAMES = frames
 
     def measure(runner, program, env):
         args = ["--window", size]
@@ -168,6 +169,10 @@ FIGURES = [
     # pictures are most of what it fills beside the scene.
     Figure("cpu_title", "CPU per frame on the title, 1080 × 1920, all threads", "ms",
            ("game", "bare"), per_frame(1, "1080x1920", FIXED)),
+    # The title's first seconds: its camera settles and every frame is drawn
+    # whole, the scene, the stretch and the panels over it.
+    Figure("cpu_settle", "CPU per frame as the title's camera settles, 1080 × 1920", "ms",
+           ("game",), per_frame(1, "1080x1920", FIXED, (10, 60))),
     Figure("idle", "CPU on the idle title, 10 s", "cores", ("game",), idle()),
     # The title's Ranking, Menu and Collection buttons, in logical units.
     Figure("idle_popup", "CPU with the ranking popup open, 10 s", "cores", ("game",),
