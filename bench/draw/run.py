@@ -97,16 +97,16 @@ class Runner:
             shutil.rmtree(scratch, ignore_errors=True)
 
 
-def per_frame(pick, size, game_args=PLAY, frames=(FIRST_FRAMES, LAST_FRAMES)):
+def per_frame(pick, size, game_args=PLAY, frames=None):
     """A frame of play (or of what `game_args` shows) at `size`: the difference
-    of two runs of different length, `frames`."""
-    FIRST_FRAMES, LAST_FRAMES = frames
+    of two runs of different length, `frames` (FIRST, LAST) for a figure
+    of those frames only, or the runner's (--frames)."""
 
     def measure(runner, program, env):
         args = ["--window", size]
         if program.kind == "game":
             args += game_args
-        first, last = runner.frames
+        first, last = frames or runner.frames
         short = runner.once(program.path + args + ["--frames", str(first)], env, None,
                             program.kind == "game")
         long_ = runner.once(program.path + args + ["--frames", str(last)], env, None,
