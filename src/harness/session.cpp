@@ -1,5 +1,6 @@
 #include "harness/session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "platform/input/touch_script.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/mesh.h"
 #include "platform/render/redraw_gate.h"
 #include "platform/render/render_kinds.h"
 #include "platform/render/texture.h"
@@ -236,6 +238,22 @@ StartList LoadedForTheStart(const mj::Resources& resources) {
     list[mj::AudioClip::KIND] = resources.LoadedPaths(mj::AudioClip::KIND);
     list[mj::Picture::KIND] = resources.LoadedPaths(mj::Picture::KIND, decoded);
     list[mj::Texture::KIND] = resources.LoadedPaths(mj::Texture::KIND, decoded);
+    // A model's textures are loaded by their files, not as resources; those
+    // its first draws decoded count as textures all the same.
+    std::vector<std::string>& textures = list[mj::Texture::KIND];
+    for (const char* kind : {mj::Mesh::KIND, "model"})
+        resources.ForEachLoaded(kind, [&](const mj::Asset& asset) {
+            const auto* mesh = dynamic_cast<const mj::Mesh*>(&asset);
+            if (!mesh) return;
+            for (const auto& primitive : mesh->Primitives()) {
+                const auto& texture = primitive.material.mainTexture;
+                if (!texture || !texture->IsDecoded()) continue;
+                if (auto path = resources.PathOf(mj::Texture::KIND, texture->File()))
+                    textures.push_back(*path);
+            }
+        });
+    std::sort(textures.begin(), textures.end());
+    textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
     return list;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "platform/core/engine.h"
 
@@ -59,6 +60,35 @@ TEST_F(ResourcesTest, MissingOrEscapingPathsGiveNone) {
     EXPECT_FALSE(res.LoadKind("unknown-kind", "e/logo"));
     ASSERT_EQ(seen.size(), 5u);
     EXPECT_FALSE(seen[0].second);
+}
+
+// A file named the way a model names its pictures, through its own folder,
+// is the resource it resolves from; one outside the content, of another
+// extension or of a kind not known is none.
+TEST_F(ResourcesTest, AFileGivesBackTheResourcePathItResolvesFrom) {
+    const std::filesystem::path content = root / "GUI";
+    const struct {
+        const char* kind;
+        std::filesystem::path file;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"text", content / "e/logo.txt", "e/logo"},
+        {"text", content / "models/field/../../e/logo.txt", "e/logo"},
+        {"text", content / "./e/./logo.txt", "e/logo"},
+        {"text", content / "e/logo.png", std::nullopt},
+        {"text", root / "secret.txt", std::nullopt},
+        {"text", content / "../secret.txt", std::nullopt},
+        {"text", "/elsewhere/e/logo.txt", std::nullopt},
+        {"text", content, std::nullopt},
+        {"text", "", std::nullopt},
+        {"unknown-kind", content / "e/logo.txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(res.PathOf(c.kind, c.file), c.path) << c.kind << " " << c.file;
+        if (c.path) {
+            EXPECT_EQ(res.Resolve(c.kind, *c.path), c.file.lexically_normal()) << c.file;
+        }
+    }
 }
 
 TEST(TemplatesAsResources, TemplatesLoadByPath) {

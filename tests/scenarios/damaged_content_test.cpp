@@ -113,12 +113,14 @@ TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) 
     if (first.status != 0 && !fs::exists(list))
         GTEST_SKIP() << "no window can be opened here: " << first.err;
     EXPECT_EQ(first.status, 0) << first.err;
+    // The field's and the gauge's textures are named by their models, not loaded as resources.
     for (const char* line :
-         {"clip snd/SE/SE_okay", "picture GUI/e/title_logo", "picture GUI/common/dspScore"})
+         {"clip snd/SE/SE_okay", "picture GUI/e/title_logo", "picture GUI/common/dspScore",
+          "texture Texture/field", "texture Texture/pgage_level"})
         EXPECT_TRUE(HasLine(ReadFileText(list), line)) << line << ": " << ReadFileText(list);
 
     // A byte flipped halfway: the Ogg page's and the PNG chunk's checksums fail.
-    for (const char* file : {"snd/SE/SE_okay.ogg", "GUI/e/title_logo.png"}) {
+    for (const char* file : {"snd/SE/SE_okay.ogg", "GUI/e/title_logo.png", "Texture/field.png"}) {
         std::string bytes = ReadFileText(content / file);
         ASSERT_GT(bytes.size(), 200u) << file;
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
@@ -131,6 +133,7 @@ TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) 
 
     const std::string clip = (content / "snd" / "SE" / "SE_okay.ogg").string();
     const std::string picture = (content / "GUI" / "e" / "title_logo.png").string();
+    const std::string texture = (content / "models/field/../../Texture/field.png").string();
     for (const char* run : {"second", "third"}) {
         const std::string log = ReadFileText(dir.path / run / "mojitoss.log");
         EXPECT_TRUE(HasLine(log, "audio: cannot load clip " + clip + ": no whole Ogg page"))
@@ -138,6 +141,7 @@ TEST_F(DamagedContent, FilesDamagedSinceTheLastStartAreStillRefusedAtTheirLoad) 
         EXPECT_TRUE(HasLine(log, "missing clip: snd/SE/SE_okay")) << run << ": " << log;
         EXPECT_TRUE(HasLine(log, "picture: cannot load " + picture)) << run << ": " << log;
         EXPECT_TRUE(HasLine(log, "missing picture: GUI/e/title_logo")) << run << ": " << log;
+        EXPECT_TRUE(HasLine(log, "texture: cannot load " + texture)) << run << ": " << log;
         EXPECT_TRUE(HasLine(log, "missing content: picture GUI/common/dspScore"))
             << run << ": " << log;
     }

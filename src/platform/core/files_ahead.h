@@ -33,14 +33,14 @@ class FilesAhead {
         if (running_.Valid() || files.empty()) return;
         {
             std::lock_guard<std::mutex> lock(shared_->mutex);
-            shared_->pending.insert(files.begin(), files.end());
+            for (const auto& file : files) shared_->pending.insert(file.lexically_normal());
         }
         running_ = RunAside([shared = shared_, files = std::move(files), work = std::move(work)] {
             for (const auto& file : files) {
                 Result result = work(file);
                 std::lock_guard<std::mutex> lock(shared->mutex);
-                shared->done.emplace(file, std::move(result));
-                shared->pending.erase(file);
+                shared->done.emplace(file.lexically_normal(), std::move(result));
+                shared->pending.erase(file.lexically_normal());
                 shared->changed.notify_all();
             }
             return true;
@@ -52,8 +52,11 @@ class FilesAhead {
     }
 
     // The file's result, waiting for it if it is still to come; none when
-    // the file was not given, or its result was taken already.
-    std::optional<Result> Take(const std::filesystem::path& file) {
+    // the file was not given, or its result was taken already. A file is
+    // known by its path made plain: a model names its pictures by a way
+    // round through its own folder.
+    std::optional<Result> Take(const std::filesystem::path& given) {
+        const std::filesystem::path file = given.lexically_normal();
         std::unique_lock<std::mutex> lock(shared_->mutex);
         shared_->changed.wait(lock, [&] { return shared_->pending.count(file) == 0; });
         auto it = shared_->done.find(file);

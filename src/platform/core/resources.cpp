@@ -42,6 +42,22 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view kind,
     return std::nullopt;
 }
 
+std::optional<std::string> Resources::PathOf(std::string_view kind,
+                                             const std::filesystem::path& file) const {
+    auto it = kinds_.find(kind);
+    if (it == kinds_.end() || it->second.generator || root_.empty()) return std::nullopt;
+    // A model names its pictures from its own folder ("../../Texture/x.png").
+    const std::filesystem::path rel =
+        file.lexically_normal().lexically_relative(root_.lexically_normal());
+    if (rel.empty() || *rel.begin() == ".." || *rel.begin() == ".") return std::nullopt;
+    const std::string name = rel.generic_string();
+    for (const auto& ext : it->second.extensions)
+        if (name.size() > ext.size() &&
+            name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            return name.substr(0, name.size() - ext.size());
+    return std::nullopt;
+}
+
 std::shared_ptr<Asset> Resources::LoadKind(std::string_view kind, std::string_view path) {
     auto key = std::make_pair(std::string(kind), std::string(path));
     if (auto hit = cache_.find(key); hit != cache_.end()) {
@@ -74,6 +90,12 @@ std::vector<std::string> Resources::LoadedPaths(
     for (const auto& [key, asset] : cache_)
         if (key.first == kind && (!keep || (asset && keep(*asset)))) paths.push_back(key.second);
     return paths;
+}
+
+void Resources::ForEachLoaded(std::string_view kind,
+                              const std::function<void(const Asset&)>& visit) const {
+    for (const auto& [key, asset] : cache_)
+        if (key.first == kind && asset) visit(*asset);
 }
 
 void Resources::Unload(const std::shared_ptr<Asset>& asset) {

@@ -47,6 +47,11 @@ class Resources {
     std::optional<std::filesystem::path> Resolve(std::string_view kind,
                                                  std::string_view path) const;
 
+    // The other way: the resource path of a kind that resolves to this file
+    // (one under the content root with one of the kind's extensions), or none.
+    std::optional<std::string> PathOf(std::string_view kind,
+                                      const std::filesystem::path& file) const;
+
     std::shared_ptr<Asset> LoadKind(std::string_view kind, std::string_view path);
 
     template <class T>
@@ -64,6 +69,9 @@ class Resources {
     // `keep`, only those of the assets it keeps.
     std::vector<std::string> LoadedPaths(
         std::string_view kind, const std::function<bool(const Asset&)>& keep = nullptr) const;
+
+    // Each cached asset of a kind, in path order.
+    void ForEachLoaded(std::string_view kind, const std::function<void(const Asset&)>& visit) const;
 
     void SetRequestListener(ResourceRequestListener listener) { listener_ = std::move(listener); }
 

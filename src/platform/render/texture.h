@@ -69,6 +69,8 @@ class Texture : public Asset {
     const std::vector<uint8_t>& Pixels() const;
     // Whether the pixels are (or were) decoded; always true for one made from pixels.
     bool IsDecoded() const { return png_.empty() && !unread_; }
+    // The file it was read from; empty for one made from pixels.
+    const std::string& File() const { return file_; }
     // Lets a checked PNG's bytes go until its pixels are first needed; they
     // are read from its file again then. What a load does: a picture loaded
     // and not drawn yet costs nothing but its checks.
