@@ -9,7 +9,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/core/log.h"
 #include "platform/render/draw_census.h"
@@ -588,6 +590,72 @@ TEST_P(GlRenderTest, PicturesJoiningAPageInUseShowInTheirFirstFrame) {
         renderer->UseCanvasAlways(false);
     }
     window->KeepFrameInFlight(false);
+}
+
+// A 3D frame made while the frame before is still drawing (its meshes and
+// textures new, so their first uploads and draws come then) looks pixel for
+// pixel as one made after a frame finished whole: opaque, textured and
+// translucent surfaces, a picture over them, and the frame after.
+TEST_P(GlRenderTest, A3DFrameMadeWhileTheFrameBeforeDrawsLooksTheSame) {
+    const CameraParams camera = Camera(CAMERA_RECT);
+    auto scene = [&](float step) {
+        Material wall;  // textured, far behind everything, larger than the view
+        wall.mainTexture = QuarterTexture();
+        renderer->DrawMesh(MakeQuad(4, 4), glm::translate(glm::mat4(1.0f), {0, 0, 5}),
+                           std::span(&wall, 1), camera);
+        Material marker;
+        marker.unlit = true;
+        marker.color = {0, 1, 0, 1};
+        renderer->DrawMesh(MakeQuad(0.2f, 0.2f),
+                           glm::translate(glm::mat4(1.0f), {0.5f - step, -0.3f, 3.0f}),
+                           std::span(&marker, 1), camera);
+        Material glass;
+        glass.unlit = true;
+        glass.transparent = true;
+        glass.color = {1, 0, 0, 0.5f};
+        renderer->DrawMesh(MakeQuad(0.4f, 0.4f), glm::translate(glm::mat4(1.0f), {-0.5f, 0.5f, 2}),
+                           std::span(&glass, 1), camera);
+        renderer->DrawPicture(std::make_shared<Picture>(Solid(4, 4, {0, 0, 255})), {0, 0, 10, 10},
+                              std::nullopt, {1, 1, 1, 1});
+    };
+    std::vector<Shot> shots[2];
+    for (const bool inFlight : {true, false}) {
+        SCOPED_TRACE(inFlight ? "frame before in flight" : "frame before finished");
+        window->KeepFrameInFlight(inFlight);
+        renderer->BeginFrame({0, 0, 0, 1});
+        renderer->DrawPicture(std::make_shared<Picture>(Solid(6, 6, {255, 0, 0})), {0, 0, W, H},
+                              std::nullopt, {1, 1, 1, 1});
+        renderer->EndFrame();
+        window->SwapBuffers();
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (inFlight && driver && std::string(driver) == "offscreen") {
+            EXPECT_TRUE(window->FrameInFlight());
+        }
+        for (const float step : {0.0f, 0.1f}) {
+            renderer->BeginFrame({0, 0, 0, 1});
+            scene(step);
+            renderer->EndFrame();
+            shots[inFlight].push_back(Take());
+            window->SwapBuffers();
+        }
+    }
+    window->KeepFrameInFlight(false);
+    ASSERT_EQ(shots[0].size(), 2u);
+    ASSERT_EQ(shots[1].size(), 2u);
+    for (size_t frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_TRUE(shots[1][frame].rgb == shots[0][frame].rgb);
+        const Shot& shot = shots[1][frame];
+        EXPECT_TRUE(Near(shot.At(5, 5), {0, 0, 255})) << "the picture over the scene";
+        EXPECT_TRUE(Near(shot.At(2, H - 3), {0, 0, 0})) << "outside the camera: the clear";
+        std::set<std::tuple<int, int, int>> colours;
+        for (int y = CAMERA_RECT.y; y < CAMERA_RECT.y + CAMERA_RECT.h; ++y)
+            for (int x = CAMERA_RECT.x; x < CAMERA_RECT.x + CAMERA_RECT.w; ++x) {
+                const Rgb c = shot.At(x, H - 1 - y);
+                colours.insert({c.r, c.g, c.b});
+            }
+        EXPECT_GE(colours.size(), 4u) << "the texture's quarters, the marker and the glass";
+    }
 }
 
 // A page that goes before its pictures' texels were written takes them with

@@ -354,6 +354,7 @@ void Renderer::EndFrame() {
     // and uploads), not its draws: a software GL bins the draws of a frame
     // that waits behind another in memory of their own, 1 to 4 MiB more
     // heap at play's peak.
+    if (scene && window_.FrameInFlight()) DrawSceneAhead(step);
     window_.FinishFrameInFlight();
     DrawPasses(any3D, step);
     if (target_ != windowFramebuffer_) DrawCanvas();
@@ -608,6 +609,25 @@ void Renderer::DrawScene(BackdropCache::Step step) {
     UseSurfaceProgram();
     if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
     DrawMeshList(meshDraws_);
+}
+
+void Renderer::DrawSceneAhead(BackdropCache::Step step) {
+    // A software GL builds the code of a draw's program and state at its
+    // first draw, on this thread, and first draws upload their meshes and
+    // textures: done while the frame left in flight is still drawing, that
+    // time is hidden in the wait for it. Every triangle falls outside the
+    // empty scissor, so nothing is drawn nor kept for drawing, and the
+    // frame's own draws follow as always.
+    if (censusNow_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.Framebuffer());
+    glViewport(0, 0, sceneSize_.x, sceneSize_.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    UseSurfaceProgram();
+    if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
+    DrawMeshList(meshDraws_);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 void Renderer::UseSurfaceProgram() {

@@ -133,6 +133,9 @@ class Renderer : public IRenderer {
     // Clears the scene's framebuffer unless the kept backdrop was copied
     // into it, then draws the frame's meshes.
     void DrawScene(BackdropCache::Step step);
+    // The scene's draws with nothing to draw into, while the frame before is
+    // still drawing: see the definition.
+    void DrawSceneAhead(BackdropCache::Step step);
     void UseSurfaceProgram();
     void StartScene();
     // The kept backdrop into the scene, in place of its clear and its draws:
