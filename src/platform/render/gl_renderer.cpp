@@ -615,18 +615,18 @@ void Renderer::DrawSceneAhead(BackdropCache::Step step) {
     // A software GL builds the code of a draw's program and state at its
     // first draw, on this thread, and first draws upload their meshes and
     // textures: done while the frame left in flight is still drawing, that
-    // time is hidden in the wait for it. Every triangle falls outside the
-    // empty scissor, so nothing is drawn nor kept for drawing, and the
-    // frame's own draws follow as always.
+    // time is hidden in the wait for it. Every triangle is discarded before
+    // it is rasterized, so nothing is drawn, and the frame's own draws follow
+    // as always. (An empty scissor instead held 1 MiB more of the driver's
+    // heap through play.)
     if (censusNow_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.Framebuffer());
     glViewport(0, 0, sceneSize_.x, sceneSize_.y);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
+    glEnable(GL_RASTERIZER_DISCARD);
     UseSurfaceProgram();
     if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
     DrawMeshList(meshDraws_);
-    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_RASTERIZER_DISCARD);
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
