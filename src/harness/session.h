@@ -78,6 +78,9 @@ class Session {
     // Once the title is shown: keeps the list of what was loaded so far for
     // the next start and lets go of the work done ahead that was not taken.
     void KeepStartList();
+    // Once the title is shown: gives the system back the free memory the
+    // start's work left between what is still held.
+    static void GiveBackTheStartsMemory();
     // Names, in the log, the files of the game's content that are missing:
     // looked for beside the frame loop, said by the next frame (or by
     // ContentSaid).

@@ -2,6 +2,9 @@
 // The loop is opened, stepped one frame at a time and closed, so a host that
 // owns the loop itself (a browser's animation frames) drives the same frames.
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -175,6 +178,7 @@ bool Session::OpenWindow() {
         if (frame_ == 1) {  // the title's first
             KeepStartList();
             window_->KeepFrameInFlight(false);
+            GiveBackTheStartsMemory();
             SayMissingContentOnce();
         }
         if ((exitAfterFirst || loop.runSeconds > 0) && !loop.announced) {
@@ -321,6 +325,16 @@ bool Session::WindowFrame() {
         Seconds(SDL_GetPerformanceCounter() - loop.runStart, loop.freq) >= loop.runSeconds)
         loop.quit = true;
     return !loop.quit;
+}
+
+void Session::GiveBackTheStartsMemory() {
+#if defined(__GLIBC__)
+    // The start's frames were made while the one before was still drawing,
+    // and its workers decoded beside the main thread: the driver's code and
+    // the pictures were built among blocks still held, and once let go their
+    // pages stay in the allocator, counted as the game's for all of play.
+    malloc_trim(0);
+#endif
 }
 
 void Session::KeepWindowPlacement() {
