@@ -135,12 +135,12 @@ void Texture::Decode() const {
 }
 
 const std::vector<TexelRect>& Texture::VisiblePieces() const {
-    if (!png_.empty() || unread_) Decode();
+    if (!IsDecoded()) Decode();
     return visible_;
 }
 
 const std::vector<TexelRect>& Texture::OpaqueAreas() const {
-    if (!png_.empty() || unread_) Decode();
+    if (!IsDecoded()) Decode();
     if (!opaqueKnown_ && !pixels_.empty()) {
         opaque_ = OpaqueRectsOf(width_, height_, pixels_, hasAlpha_);
         opaqueKnown_ = true;
@@ -149,17 +149,17 @@ const std::vector<TexelRect>& Texture::OpaqueAreas() const {
 }
 
 const std::vector<uint8_t>& Texture::Pixels() const {
-    if (!png_.empty() || unread_) Decode();
+    if (!IsDecoded()) Decode();
     return pixels_;
 }
 
 bool Texture::HasAlpha() const {
-    if (!png_.empty() || unread_) Decode();
+    if (!IsDecoded()) Decode();
     return hasAlpha_;
 }
 
 std::vector<uint8_t> Texture::TakePixels() {
-    if (!png_.empty() || unread_) Decode();
+    if (!IsDecoded()) Decode();
     std::vector<uint8_t> out;
     out.swap(pixels_);
     return out;
@@ -177,7 +177,7 @@ unsigned Texture::Upload() {
         released_ = false;
         ReadFileBack();
     }
-    if (!png_.empty() || unread_) Decode();
+    if (!IsDecoded()) Decode();
     if (pixels_.empty() || width_ <= 0 || height_ <= 0) {
         if (!warnedLost_) {
             Log("texture: " + (Path().empty() ? std::string("(made in code)") : Path()) +
