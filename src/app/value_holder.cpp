@@ -144,11 +144,12 @@ void CS_ValueHolder::BuildPrizeTableFromStore() {
 
 void CS_ValueHolder::RetrieveFixedRandom() {
     mj::PreferenceStore* store = Store();
+    std::vector<int> missing;
     for (int n = 0; n < FIXED_RANDOM_COUNT; ++n) {
         const std::string name = key::FIXED_RANDOM_PREFIX + std::to_string(n);
         std::string text = store ? store->GetString(name, "") : std::string();
         if (text.empty()) {
-            MakeFixedRandom(n);
+            missing.push_back(n);
             continue;
         }
         if (auto values = DecodeFixedRandom(text)) {
@@ -158,24 +159,30 @@ void CS_ValueHolder::RetrieveFixedRandom() {
         mj::Log("おかしな値");
         // The letter order needs every sequence; a damaged one is drawn anew
         // rather than leaving the game to read from an empty list.
-        MakeFixedRandom(n);
+        missing.push_back(n);
     }
+    MakeFixedRandom(missing);
 }
 
-void CS_ValueHolder::MakeFixedRandom(int theTableNum) {
+void CS_ValueHolder::MakeFixedRandom(const std::vector<int>& tables) {
     auto* random = GetEngine().GetService<mj::RandomSource>();
-    std::vector<int> ks(FIXED_RANDOM_LENGTH);
-    std::vector<float> values(FIXED_RANDOM_LENGTH);
-    for (int i = 0; i < FIXED_RANDOM_LENGTH; ++i) {
-        float r = random ? random->Value() : 0.0f;
-        ks[i] = FixedRandomStep(r);
-        values[i] = float(ks[i]) / 1000.0f;
+    // Drawn in the order asked and saved together: a first start draws all
+    // of them, and one transaction syncs the disk once instead of per table.
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int theTableNum : tables) {
+        std::vector<int> ks(FIXED_RANDOM_LENGTH);
+        std::vector<float> values(FIXED_RANDOM_LENGTH);
+        for (int i = 0; i < FIXED_RANDOM_LENGTH; ++i) {
+            float r = random ? random->Value() : 0.0f;
+            ks[i] = FixedRandomStep(r);
+            values[i] = float(ks[i]) / 1000.0f;
+        }
+        if (theTableNum < 0 || theTableNum >= FIXED_RANDOM_COUNT) continue;
+        fixedRandom[theTableNum] = values;
+        texts.emplace_back(key::FIXED_RANDOM_PREFIX + std::to_string(theTableNum),
+                           EncodeFixedRandom(ks));
     }
-    if (theTableNum < 0 || theTableNum >= FIXED_RANDOM_COUNT) return;
-    fixedRandom[theTableNum] = values;
-    if (auto* store = Store())
-        store->SetString(key::FIXED_RANDOM_PREFIX + std::to_string(theTableNum),
-                         EncodeFixedRandom(ks));
+    if (auto* store = Store()) store->SetStrings(texts);
 }
 
 void CS_ValueHolder::SetPrefs(const std::string& theKey) {

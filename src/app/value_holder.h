@@ -102,7 +102,8 @@ class CS_ValueHolder : public mj::Component {
     bool CountPlayDay();
 
     void RetrieveFixedRandom();
-    void MakeFixedRandom(int theTableNum);
+    // Draws the tables given anew, in that order, and saves them in one write.
+    void MakeFixedRandom(const std::vector<int>& tables);
 
   private:
     // The screen size the metrics were last computed for: a window can change

@@ -127,7 +127,9 @@ void CS_Menu::DrawLetterOrderPopup(mj::Gui& gui) {
         PlaySE(If_select);
         vh.open_popup_warn_moji = false;
         // A new letter order for every type-0 mode and difficulty.
-        for (int n = 0; n < FIXED_RANDOM_COUNT; ++n) vh.MakeFixedRandom(n);
+        std::vector<int> every(FIXED_RANDOM_COUNT);
+        for (int n = 0; n < FIXED_RANDOM_COUNT; ++n) every[std::size_t(n)] = n;
+        vh.MakeFixedRandom(every);
     }
     if (Pressed(gui, InPanel(NARABI_KEEP))) {
         PlaySE(If_close);

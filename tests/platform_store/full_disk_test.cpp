@@ -66,6 +66,26 @@ TEST_F(FullDiskTest, AStartOnAFullDiskReadsTheStoreAndSavesOnceThereIsRoom) {
     EXPECT_EQ(store->GetString("prize_own", ""), "0,1");
 }
 
+TEST_F(FullDiskTest, SeveralStringsOnAFullDiskWaitTogetherAndAreNamedInOneLine) {
+    auto store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store);
+    FullDiskVfs::Full() = true;
+    store->SetStrings({{"fixedRandom_0", "1"}, {"fixedRandom_1", "2"}});
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("\"fixedRandom_0\", \"fixedRandom_1\""), std::string::npos)
+        << logLines[0];
+    EXPECT_EQ(store->GetString("fixedRandom_1", ""), "2");
+    EXPECT_FALSE(store->SavesOn());
+
+    FullDiskVfs::Full() = false;
+    store->SetInt("runCount", 2);
+    store.reset();
+    store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("fixedRandom_0", ""), "1");
+    EXPECT_EQ(store->GetString("fixedRandom_1", ""), "2");
+}
+
 TEST_F(FullDiskTest, AFirstStartOnAFullDiskLeavesNoDamagedFile) {
     FullDiskVfs::Full() = true;
     auto store = PreferenceStore::Open(file);

@@ -123,6 +123,28 @@ TEST_F(PreferenceStoreTest, ListenerHearsEachWriteWithItsValue) {
     EXPECT_EQ(heard, expected);
 }
 
+TEST_F(PreferenceStoreTest, SeveralStringsGoToTheDiskTogether) {
+    auto store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store);
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"fixedRandom_1", "b"}, {"fixedRandom_0", "a"}, {"fixedRandom_2", ""}};
+    std::vector<std::string> heard;
+    store->SetWriteListener([&](std::string_view key, const PrefValue& value) {
+        heard.emplace_back(std::string(key) + "=" + std::get<std::string>(value));
+        // One transaction: the first one heard finds every other one there too.
+        for (const auto& [k, v] : values) EXPECT_TRUE(store->HasKey(k)) << k;
+    });
+    store->SetStrings(values);
+    store->SetStrings({});
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"fixedRandom_0=a", "fixedRandom_1=b", "fixedRandom_2="}));
+    store.reset();
+    store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store);
+    for (const auto& [k, v] : values) EXPECT_EQ(store->GetString(k, "gone"), v) << k;
+    EXPECT_TRUE(logLines.empty());
+}
+
 TEST_F(PreferenceStoreTest, CreatesMissingFolders) {
     auto deep = dir / "a" / "b" / "prefs.sqlite3";
     auto store = PreferenceStore::Open(deep);

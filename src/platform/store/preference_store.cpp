@@ -253,12 +253,22 @@ void PreferenceStore::SetWriteListener(PrefWriteListener l) {
     listener = std::move(l);
 }
 
-void PreferenceStore::Write(std::string_view key, const PrefValue& value) {
-    state->unsaved.insert_or_assign(std::string(key), value);
-    Flush(key);
+void PreferenceStore::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+    if (values.empty()) return;
+    std::string what;
+    for (const auto& [key, value] : values) {
+        state->unsaved.insert_or_assign(key, PrefValue(value));
+        what += (what.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    Flush(what);
 }
 
-void PreferenceStore::Flush(std::string_view key) {
+void PreferenceStore::Write(std::string_view key, const PrefValue& value) {
+    state->unsaved.insert_or_assign(std::string(key), value);
+    Flush("\"" + std::string(key) + "\"");
+}
+
+void PreferenceStore::Flush(std::string_view what) {
     State& s = *state;
     if (!s.saving.Tries()) return;
     if (!s.writable) {
@@ -286,7 +296,7 @@ void PreferenceStore::Flush(std::string_view key) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     }
-    if (!s.saving.Commit(db, rc, "\"" + std::string(key) + "\"")) return;
+    if (!s.saving.Commit(db, rc, what)) return;
     auto saved = std::move(s.unsaved);
     s.unsaved.clear();
     if (listener) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's saved settings and records: int, float and string values by key.
-// Every Set is its own committed transaction (WAL, synchronous=FULL): once it
+// Every Set is its own committed transaction (WAL, synchronous=FULL; SetStrings
+// writes several values as one): once it
 // returns with saves on (SavesOn), the value survives the process being
 // killed or the machine losing power. A key holds one value of one type; reading it as another
 // type, or reading a key never written, gives the caller's default. Values come back exactly as
@@ -23,7 +24,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,6 +54,10 @@ class PreferenceStore {
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // Several values in one transaction, as one Set: on the disk together
+    // with a single sync, or kept in memory together. A first start makes
+    // a handful at once, each sync a few hundred microseconds of its start.
+    void SetStrings(const std::vector<std::pair<std::string, std::string>>& values);
 
     // Called after every write that reached the disk, with the value written
     // (a value kept in memory is heard when it reaches the disk).
@@ -71,8 +78,9 @@ class PreferenceStore {
     // it (the caller reads columns, then resets), else nullptr.
     sqlite3_stmt* FindRow(std::string_view key);
     void Write(std::string_view key, const PrefValue& value);
-    // Writes every value kept in memory in one transaction.
-    void Flush(std::string_view key);
+    // Writes every value kept in memory in one transaction; `what` names
+    // the values asked for in a failure's line.
+    void Flush(std::string_view what);
 
     std::filesystem::path file;
     std::unique_ptr<State> state;
