@@ -395,6 +395,37 @@ TEST_F(TextureFileTest, DecodedAheadLoadsAndLogsAsDecodedAtFirstNeed) {
     DropTexturesDecodedAhead();
 }
 
+// Loads of a file decoded ahead, while the texture the first made lives and
+// until the drop, get that texture: decoded, with no second read of the
+// file. A picture and a texture of the same file stay apart, and after the
+// drop a load reads the file as it is then.
+TEST_F(TextureFileTest, LoadsOfAFileDecodedAheadShareItsTextureUntilTheDrop) {
+    const auto file = Write("goal.png", good);
+    const auto other = Write("other.png", good);
+    DecodeTexturesAhead({other}, {file});
+    auto first = LoadTextureFile(file);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsDecoded());
+    std::filesystem::remove(file);
+    auto second = LoadTextureFile(dir / "sub" / ".." / "goal.png");
+    EXPECT_EQ(second, first);
+    auto picture = LoadPictureFile(other);
+    ASSERT_TRUE(picture);
+    auto texture = LoadTextureFile(other);
+    ASSERT_TRUE(texture);
+    EXPECT_NE(std::static_pointer_cast<Texture>(picture), texture) << "another kind";
+    EXPECT_FALSE(texture->IsDecoded()) << "the picture took the result";
+    first.reset();
+    second.reset();
+    Write("goal.png", good);
+    EXPECT_FALSE(LoadTextureFile(file)->IsDecoded()) << "none lives: the file is read";
+    DropTexturesDecodedAhead();
+    std::filesystem::remove(other);
+    EXPECT_FALSE(LoadPictureFile(other)) << "after the drop nothing is shared";
+    EXPECT_TRUE(log.size() == 1 && Logged("picture: cannot load " + other.string(), ""))
+        << log.size();
+}
+
 // What was decoded ahead and not taken goes with the drop: a later load
 // reads the file as it is then.
 TEST_F(TextureFileTest, DecodedAheadAndDroppedIsReadAgainAtLoad) {

@@ -15,6 +15,7 @@ namespace {
 // stb reads is decoded now.
 template <class T, class... Extra>
 std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file, Extra... extra) {
+    if (auto same = LoadedAhead(kind, file)) return std::static_pointer_cast<T>(same);
     std::optional<TextureFile> ahead = TakeTextureDecodedAhead(file);
     TextureFile read = ahead ? std::move(*ahead) : ReadTextureFile(file, false, false);
     std::shared_ptr<T> texture;
@@ -32,6 +33,7 @@ std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file,
         read.error = e.what();
     }
     if (!texture) Log(std::string(kind) + ": cannot load " + file.string() + ": " + read.error);
+    if (texture && ahead) ShareLoadedAhead(kind, file, texture);
     return texture;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/render/texture_file.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -13,6 +14,11 @@ namespace {
 FilesAhead<TextureFile>& Ahead() {
     static FilesAhead<TextureFile> ahead;
     return ahead;
+}
+
+std::map<std::pair<std::string, std::filesystem::path>, std::weak_ptr<void>>& Shared() {
+    static std::map<std::pair<std::string, std::filesystem::path>, std::weak_ptr<void>> shared;
+    return shared;
 }
 
 }  // namespace
@@ -93,10 +99,21 @@ void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
 
 void DropTexturesDecodedAhead() {
     Ahead().Drop();
+    Shared().clear();
 }
 
 std::optional<TextureFile> TakeTextureDecodedAhead(const std::filesystem::path& file) {
     return Ahead().Take(file);
+}
+
+void ShareLoadedAhead(const std::string& kind, const std::filesystem::path& file,
+                      const std::shared_ptr<void>& made) {
+    Shared()[{kind, file.lexically_normal()}] = made;
+}
+
+std::shared_ptr<void> LoadedAhead(const std::string& kind, const std::filesystem::path& file) {
+    auto it = Shared().find({kind, file.lexically_normal()});
+    return it == Shared().end() ? nullptr : it->second.lock();
 }
 
 }  // namespace mj

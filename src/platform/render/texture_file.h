@@ -6,6 +6,7 @@
 // takes a result says what it found, at the moment it always has.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,5 +66,13 @@ void DecodeTexturesAhead(std::vector<std::filesystem::path> pictures,
 void DropTexturesDecodedAhead();
 // The result decoded ahead for the file, if any (taken once).
 std::optional<TextureFile> TakeTextureDecodedAhead(const std::filesystem::path& file);
+// What a load made of a result decoded ahead, kept (weakly) until the drop
+// for the other loads of the same file and kind: the goal models and the
+// game each load the goals' texture before the title is shown, and each
+// further load would read and check the file again, and the one drawn
+// decode it on the main thread at its first draw. Main thread only.
+void ShareLoadedAhead(const std::string& kind, const std::filesystem::path& file,
+                      const std::shared_ptr<void>& made);
+std::shared_ptr<void> LoadedAhead(const std::string& kind, const std::filesystem::path& file);
 
 }  // namespace mj
