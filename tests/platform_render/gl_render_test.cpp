@@ -351,6 +351,60 @@ TEST_P(GlRenderTest, CameraRectLightAndTransparency) {
     EXPECT_TRUE(Near(Pixel(WorldToScreen(camera, glassAt)), {160, 32, 32}));  // half red over 64
 }
 
+// The colour goes with each draw, not with its texture: one after another,
+// untextured and textured alike, lit and unlit, opaque and translucent, each
+// shows its own and no neighbour's.
+TEST_P(GlRenderTest, DrawsOfOneTextureEachShowTheirOwnColour) {
+    const CameraParams camera = Camera({0, 0, float(W), float(H)});
+    DirectionalLight light;
+    light.direction = {0, 0, 1};  // from behind the camera: a lit quad faces it
+    light.color = glm::vec3(1.0f);
+    light.intensity = 0.5f;
+    light.ambient = glm::vec3(0.5f);
+    renderer->SetLight(light);
+    const auto texture = QuarterTexture();
+    struct Case {
+        glm::vec4 color;
+        bool textured, unlit, transparent;
+        Rgb want;  // over the black clear; the textured ones sample white
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1}, false, true, false, {255, 0, 0}},
+        {{0, 1, 0, 1}, false, true, false, {0, 255, 0}},
+        {{0, 0, 1, 1}, true, true, false, {0, 0, 255}},
+        {{1, 1, 0, 1}, true, true, false, {255, 255, 0}},
+        {{1, 1, 1, 1}, false, false, false, {255, 255, 255}},
+        {{0, 1, 1, 0.5f}, false, true, true, {0, 128, 128}},
+        {{1, 0, 1, 0.5f}, true, true, true, {128, 0, 128}},
+    };
+    std::vector<Material> materials;
+    for (const Case& c : cases) {
+        Material m;
+        m.color = c.color;
+        m.unlit = c.unlit;
+        m.transparent = c.transparent;
+        if (c.textured) {
+            m.mainTexture = texture;
+            // The top-right quarter alone: white.
+            m.mainTextureScale = {0.25f, 0.25f};
+            m.mainTextureOffset = {0.625f, 0.625f};
+        }
+        materials.push_back(m);
+    }
+    const auto quad = MakeQuad(0.4f, 0.4f);
+    auto At = [](size_t i) { return glm::vec3(-1.5f + 0.5f * float(i), 0.0f, 3.0f); };
+    renderer->BeginFrame({0, 0, 0, 1});
+    for (size_t i = 0; i < materials.size(); ++i)
+        renderer->DrawMesh(quad, glm::translate(glm::mat4(1.0f), At(i)),
+                           std::span(&materials[i], 1), camera);
+    renderer->EndFrame();
+    const Shot shot = Take();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const glm::vec3 s = WorldToScreen(camera, At(i));
+        EXPECT_TRUE(Near(shot.At(int(s.x), H - 1 - int(s.y)), cases[i].want)) << "draw " << i;
+    }
+}
+
 // At half scale the 3D pass is drawn into a quarter of the pixels and
 // stretched back: the camera rect lands where it does at full scale, while a
 // one-pixel GUI line over it stays one pixel sharp.

@@ -10,7 +10,11 @@
 
 namespace mj::shaders {
 
-// A surface in world space through the camera.
+// A surface in world space through the camera. The draw's colour is handed
+// on flat from here rather than read by the fragment stage: a software GL
+// queues a whole copy of the fragment stage's state (some 33 KB, its
+// texture slots most of it) each time that state changes, so a colour that
+// changes from draw to draw made one per draw even where the texture stayed.
 inline constexpr const char* SURFACE_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -19,7 +23,9 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;  // xy scale, zw offset
+uniform vec4 uColor;
 out vec3 vWorld;
+flat out vec4 vColor;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
@@ -27,6 +33,7 @@ void main() {
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = uColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -39,7 +46,6 @@ void main() {
 // squarings: a general pow() is a logarithm and an exponential per pixel.
 inline constexpr const char* SURFACE_FRAGMENT = R"(
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform vec3 uToLight;     // unit vector towards the light
 uniform vec3 uLightColor;  // colour × intensity
 uniform vec3 uAmbient;
@@ -47,13 +53,14 @@ uniform vec3 uEye;
 uniform int uLit;
 uniform int uTransparent;
 in vec3 vWorld;
+flat in vec4 vColor;
 in vec3 vNormal;
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 texel = texture(uTexture, vUv);
     if (uTransparent == 0 && texel.a < 0.5) discard;
-    vec4 base = texel * uColor;
+    vec4 base = texel * vColor;
     vec3 rgb = base.rgb;
     if (uLit != 0) {
         vec3 toEye = normalize(uEye - vWorld);
