@@ -618,8 +618,11 @@ void Renderer::DrawSceneAhead(BackdropCache::Step step) {
     // time is hidden in the wait for it. Every triangle is discarded before
     // it is rasterized, so nothing is drawn, and the frame's own draws follow
     // as always. (An empty scissor instead held 1 MiB more of the driver's
-    // heap through play.)
-    if (censusNow_) return;
+    // heap through play.) Only the first frame in flight is drawn ahead: by
+    // the next most of that is done, and drawing ahead again left 1.5 to 5
+    // MiB more at play's peak for no shorter start.
+    if (censusNow_ || sceneDrawnAhead_) return;
+    sceneDrawnAhead_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.Framebuffer());
     glViewport(0, 0, sceneSize_.x, sceneSize_.y);
     glEnable(GL_RASTERIZER_DISCARD);

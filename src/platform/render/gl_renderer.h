@@ -227,6 +227,8 @@ class Renderer : public IRenderer {
     std::vector<PictureBatch> pictureBatches_;
     const CameraParams* currentCamera_ = nullptr;
     long framesDrawn_ = 0;
+    // The scene is drawn ahead for the first frame in flight alone.
+    bool sceneDrawnAhead_ = false;
     // The frame counted draw by draw (see draw_census.h), -1 for none, and
     // while it is drawn each picture as its own draw.
     long censusFrame_ = DrawCensus::FrameFromEnvironment();
