@@ -1179,6 +1179,55 @@ TEST_P(GlRenderTest, APanelsOpaqueMiddleLooksAsBlended) {
     EXPECT_EQ(count("pictures GUI/test/panel blended"), 4) << "its rim, round the middle";
 }
 
+// The 3D pass leaves out what an opaque picture hides: every pixel round
+// it is as when the scene under it is drawn (a picture a shade short of
+// opaque hides nothing), at full and at a smaller scale, and on desktop GL,
+// which counts samples, the surface wrote fewer pixels by what it left out.
+TEST_P(GlRenderTest, TheSceneUnderAnOpaquePictureIsLeftOut) {
+    auto panel = std::make_shared<Picture>(Solid(7, 7, {200, 40, 90}));
+    Material ground;
+    ground.mainTexture = QuarterTexture();
+    const Edges cover{5, 20, 75, 90};
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE("scene at " + std::to_string(scale));
+        auto frame = [&](float alpha) {
+            renderer = CountingRenderer(*window, "0");
+            renderer->SetSceneScale(SceneScale{scale});
+            LogLines said;
+            renderer->BeginFrame({0, 0, 0, 1});
+            renderer->DrawMesh(MakeQuad(100, 100), glm::translate(glm::mat4(1.0f), {0, 0, 5}),
+                               std::span(&ground, 1), Camera({0, 0, W, H}));
+            renderer->DrawPicture(panel,
+                                  {cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0},
+                                  std::nullopt, {1, 1, 1, alpha});
+            renderer->EndFrame();
+            long pixels = -1;
+            for (const std::string& l : CensusLines(said.lines))
+                if (l.rfind("draw census: scene: ", 0) == 0)
+                    pixels = std::stol(l.substr(l.find("draws, ") + 7));
+            return std::pair{Take(), pixels};
+        };
+        const auto [hidden, hiddenPixels] = frame(1.0f);
+        const auto [shown, shownPixels] = frame(0.998f);
+        ASSERT_EQ(hidden.rgb.size(), shown.rgb.size());
+        long differ = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (x >= cover.x0 && x < cover.x1 && y >= cover.y0 && y < cover.y1) continue;
+                const Rgb a = hidden.At(x, y), b = shown.At(x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differ, 0) << "pixels round the picture changed";
+        const glm::ivec2 scene = SceneScale::SizeAt({W, H}, scale);
+        long left = 0;
+        for (const PixelBox& b : HiddenScene(std::span(&cover, 1), {W, H}, scene)) left += b.Area();
+        EXPECT_GT(left, 0);
+        if (!GetParam()) {
+            EXPECT_EQ(shownPixels - hiddenPixels, left);
+        }
+    }
+}
+
 TEST_P(GlRenderTest, DrawCensusCountsThePixelsOfEachDraw) {
     renderer = CountingRenderer(*window, "1");
     ASSERT_TRUE(renderer);

@@ -35,6 +35,15 @@ bool CutTo(Span& s, const PixelRect& by) {
     return s.x0 < s.x1 && s.y0 < s.y1;
 }
 
+// False when nothing of `b` is left inside `by`.
+bool CutTo(PixelBox& b, const PixelBox& by) {
+    const int x0 = std::max(b.x, by.x), y0 = std::max(b.y, by.y);
+    const int x1 = std::min(b.x + b.w, by.x + by.w), y1 = std::min(b.y + b.h, by.y + by.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    b = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window,
@@ -120,6 +129,7 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     sceneSize_ = sceneTargetFailed_ ? frameSize_ : SceneScale::SizeAt(frameSize_, frameScale_);
     opaqueCover_.clear();
     sceneLayer_.reset();
+    hiddenScene_.clear();
     bars_.clear();
     canvasFirstVertex_ = -1;
     // The clears wait for EndFrame: a kept backdrop replaces the scene's, and
@@ -413,8 +423,11 @@ void Renderer::ComposeScene() {
 
 int Renderer::AddSceneQuads(const Edges& scene) {
     // What an opaque picture drawn later covers would be stretched from the
-    // scene for nothing: the scene is laid round it.
-    const std::vector<Edges> pieces = Uncovered(scene, opaqueCover_);
+    // scene for nothing: the scene is laid round it, and the 3D pass leaves
+    // out what only those pixels would have read.
+    const std::vector<Edges> holes = Holes(scene, opaqueCover_);
+    const std::vector<Edges> pieces = Around(scene, holes);
+    hiddenScene_ = HiddenScene(holes, frameSize_, sceneSize_);
     const glm::vec2 size = glm::max(glm::vec2(frameSize_), glm::vec2(1.0f));
     for (const Edges& p : pieces) {
         const float u0 = p.x0 / size.x, u1 = p.x1 / size.x;
@@ -431,14 +444,8 @@ int Renderer::AddSceneQuads(const Edges& scene) {
 void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
     bool cleared = false;
     for (PixelBox bar : bars) {
-        if (glBox_) {
-            // Only the part in the box being drawn.
-            const int x0 = std::max(bar.x, glBox_->x), y0 = std::max(bar.y, glBox_->y);
-            const int x1 = std::min(bar.x + bar.w, glBox_->x + glBox_->w);
-            const int y1 = std::min(bar.y + bar.h, glBox_->y + glBox_->h);
-            if (x1 <= x0 || y1 <= y0) continue;
-            bar = {x0, y0, x1 - x0, y1 - y0};
-        }
+        // Only the part in the box being drawn.
+        if (glBox_ && !CutTo(bar, *glBox_)) continue;
         // A bar an opaque picture will cover whole needs no clear first.
         const float top = float(frameSize_.y - (bar.y + bar.h));
         const bool covered =
@@ -536,6 +543,7 @@ void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
         EachBox(
             boxes,
             [&](const PixelBox& b) {
+                glBox_ = b;
                 return PixelRect{float(b.x) * k.x, float(sceneSize_.y - b.y - b.h) * k.y,
                                  float(b.w) * k.x, float(b.h) * k.y};
             },
@@ -606,9 +614,37 @@ BackdropCache::Step Renderer::PrepareBackdrop() {
 void Renderer::DrawScene(BackdropCache::Step step) {
     if (step != BackdropCache::Step::Copy) StartScene();
     if (meshDraws_.empty() && (backdropDraws_.empty() || step == BackdropCache::Step::Copy)) return;
+    HideCoveredScene();
     UseSurfaceProgram();
     if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
     DrawMeshList(meshDraws_);
+}
+
+void Renderer::HideCoveredScene() {
+    // A software GL tests depth before it runs the surface shader, and skips
+    // the shader (its texture lookups and lighting) for a block of pixels
+    // that all fail; a phone's GPU rejects them early as well. The colour
+    // left there is never shown.
+    bool any = false;
+    const float nearest = 0.0f;
+    for (PixelBox hole : hiddenScene_) {
+        if (glBox_ && !CutTo(hole, *glBox_)) continue;
+        if (!any) {
+            glEnable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            any = true;
+        }
+        glScissor(hole.x, hole.y, hole.w, hole.h);
+        glClearBufferfv(GL_DEPTH, 0, &nearest);
+        if (censusNow_)
+            census_.End({"clear", "depth under opaque pictures", false, glm::ivec2(0),
+                         glm::vec2(hole.w, hole.h), hole.Area()});
+    }
+    if (!any) return;
+    if (glBox_)
+        glScissor(glBox_->x, glBox_->y, glBox_->w, glBox_->h);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::DrawSceneAhead(BackdropCache::Step step) {

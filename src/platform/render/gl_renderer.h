@@ -153,6 +153,9 @@ class Renderer : public IRenderer {
     // Queues the quads the scene is laid over the window in, `scene` less
     // what opaque pictures cover; returns their vertices.
     int AddSceneQuads(const Edges& scene);
+    // Lays the nearest depth over the scene's pixels that opaque pictures
+    // hide, so that the meshes drawn next fail the depth test there.
+    void HideCoveredScene();
     // Clears these boxes of the window to the frame's clear colour.
     void ClearBars(const std::vector<PixelBox>& bars);
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
@@ -202,7 +205,8 @@ class Renderer : public IRenderer {
     // The box being drawn, window pixels from the top-left: draws that do
     // not reach it are left out.
     std::optional<PixelRect> box_;
-    std::optional<PixelBox> glBox_;  // the same, as glScissor takes it
+    std::optional<PixelBox>
+        glBox_;  // the same, as glScissor takes it (scene pixels in the 3D pass)
     bool OutOfBox(const PixelRect& reach) const;
     bool frameWhole_ = true;
     RedrawMode redraw_ = RedrawMode::Boxes;
@@ -218,6 +222,8 @@ class Renderer : public IRenderer {
     // The scene laid over the window, drawn before the pictures.
     std::optional<PictureBatch> sceneLayer_;
     PixelBox sceneBox_;  // where it lands, in window pixels
+    // The scene's pixels that no window pixel shown reads (HiddenScene).
+    std::vector<PixelBox> hiddenScene_;
 
     std::vector<MeshDraw> meshDraws_;
     std::vector<MeshDraw> backdropDraws_;

@@ -43,7 +43,7 @@ int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out) 
     return n;
 }
 
-std::vector<Edges> Uncovered(const Edges& area, std::span<const PixelRect> covers) {
+std::vector<Edges> Holes(const Edges& area, std::span<const PixelRect> covers) {
     std::vector<Edges> holes;
     for (const PixelRect& c : covers) {
         const Edges h{std::max(std::ceil(c.x), area.x0), std::max(std::ceil(c.y), area.y0),
@@ -54,6 +54,10 @@ std::vector<Edges> Uncovered(const Edges& area, std::span<const PixelRect> cover
     std::stable_sort(holes.begin(), holes.end(),
                      [](const Edges& a, const Edges& b) { return a.Area() > b.Area(); });
     if (holes.size() > MOST_HOLES) holes.resize(MOST_HOLES);
+    return holes;
+}
+
+std::vector<Edges> Around(const Edges& area, std::span<const Edges> holes) {
     std::vector<Edges> pieces{area}, next;
     for (const Edges& hole : holes) {
         next.clear();
@@ -71,6 +75,10 @@ std::vector<Edges> Uncovered(const Edges& area, std::span<const PixelRect> cover
         pieces.swap(next);
     }
     return pieces;
+}
+
+std::vector<Edges> Uncovered(const Edges& area, std::span<const PixelRect> covers) {
+    return Around(area, Holes(area, covers));
 }
 
 }  // namespace mj

@@ -45,11 +45,18 @@ std::optional<Edges> OpaquePart(const PixelRect& rect, glm::vec4 uv, glm::ivec2 
 // Returns how many of `out` it filled.
 int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out);
 
-// `area` less what opaque pictures drawn over it hide (`covers`, rounded
-// inwards to whole pixels): pieces that share no pixel. Only the MOST_HOLES
-// largest covers of LEAST_OPAQUE_PART pixels or more are cut out, so the
-// pieces stay few. Empty when the covers hide all of it.
+// What of `area` opaque pictures drawn over it hide (`covers`, rounded
+// inwards to whole pixels and cut to `area`): only the MOST_HOLES largest
+// of LEAST_OPAQUE_PART pixels or more, largest first, so what is laid round
+// them stays in few pieces. They may overlap.
 inline constexpr size_t MOST_HOLES = 8;
+std::vector<Edges> Holes(const Edges& area, std::span<const PixelRect> covers);
+
+// `area` less `holes` (Holes of it): pieces that share no pixel. Empty when
+// the holes take all of it.
+std::vector<Edges> Around(const Edges& area, std::span<const Edges> holes);
+
+// `area` less what opaque pictures drawn over it hide: Around its Holes.
 std::vector<Edges> Uncovered(const Edges& area, std::span<const PixelRect> covers);
 
 }  // namespace mj

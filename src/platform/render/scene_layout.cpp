@@ -26,7 +26,38 @@ void Reach(int v0, int v1, int window, int scene, double margin, int& first, int
     last = std::clamp(static_cast<int>(std::ceil((v1 + margin) * k)), 0, window);
 }
 
+// The texels [first, last) along one axis that window pixels outside
+// [a0, a1) never read, with `k` texels a window pixel. A pixel's centre
+// x + 0.5 samples at (x + 0.5) * k, between the texels floor(that - 0.5)
+// and the next (nearest sampling takes one of them); further pixels read
+// further texels, so only the two beside the cover matter.
+void Unread(double a0, double a1, double k, int& first, int& last) {
+    constexpr int ROUNDING = 1;
+    first = static_cast<int>(std::floor((a0 - 0.5) * k - 0.5)) + 2 + ROUNDING;
+    last = static_cast<int>(std::floor((a1 + 0.5) * k - 0.5)) - ROUNDING;
+}
+
 }  // namespace
+
+std::vector<PixelBox> HiddenScene(std::span<const Edges> covers, glm::ivec2 windowSize,
+                                  glm::ivec2 sceneSize) {
+    std::vector<PixelBox> out;
+    if (windowSize.x <= 0 || windowSize.y <= 0) return out;
+    const double kx = double(sceneSize.x) / windowSize.x;
+    const double ky = double(sceneSize.y) / windowSize.y;
+    for (const Edges& c : covers) {
+        int x0, x1, y0, y1;
+        Unread(c.x0, c.x1, kx, x0, x1);
+        // GL's rows run from the bottom.
+        Unread(windowSize.y - c.y1, windowSize.y - c.y0, ky, y0, y1);
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, sceneSize.x);
+        y1 = std::min(y1, sceneSize.y);
+        if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return out;
+}
 
 SceneLayout LayScene(std::span<const PixelBox> viewports, glm::ivec2 windowSize,
                      glm::ivec2 sceneSize) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/camera.h"
+#include "platform/render/opaque_part.h"
 #include "platform/render/pixel_box.h"
 
 namespace mj {
@@ -33,5 +34,16 @@ struct SceneLayout {
 // `viewports` in the scene's pixels, as SceneViewport gives them.
 SceneLayout LayScene(std::span<const PixelBox> viewports, glm::ivec2 windowSize,
                      glm::ivec2 sceneSize);
+
+// The scene's pixels (GL's units, from the bottom-left) that no window
+// pixel outside `covers` reads when a scene of `sceneSize` is laid over a
+// window of `windowSize`, smoothly or texel for texel: each cover (whole
+// window pixels from the top-left, as Holes gives them) less the texels
+// the samples round its edges reach, and one more for the rounding of a
+// GL's texture coordinates. Nothing the 3D pass draws there shows, so it
+// need not be filled. Only the covers that keep some pixels; one cover,
+// one box.
+std::vector<PixelBox> HiddenScene(std::span<const Edges> covers, glm::ivec2 windowSize,
+                                  glm::ivec2 sceneSize);
 
 }  // namespace mj
