@@ -140,7 +140,12 @@ TEST(OpaquePartTest, WhatOpaqueCoversHideIsLeftOutOfWhatIsUnder) {
          {{20, 20, 120, 120}, {70, 70, 170, 170}}},
         {"too small to cut out", {{10, 20, 70, 70}, {100, 100, 60, 60}}, {{10, 20, 80, 90}}},
         {"all of it", {{0, 0, 300, 300}}, {{0, 10, 200, 210}}},
-        {"past the most, the largest", many, {{0, 100, 200, 180}}},
+        // The first of the many takes a band off the left edge.
+        {"past the most, the largest", many, {{0, 100, 200, 180}, {0, 10, 12, 210}}},
+        {"a thin band along an edge, whatever its size; a small piece at an edge is none",
+         {{-5, 0, 300, 12}, {198, 50, 10, 20}},
+         {{0, 10, 200, 12}}},
+        {"a thin strip across the middle is too small", {{-5, 100, 300, 3}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

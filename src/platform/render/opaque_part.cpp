@@ -44,16 +44,25 @@ int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out) 
 }
 
 std::vector<Edges> Holes(const Edges& area, std::span<const PixelRect> covers) {
-    std::vector<Edges> holes;
+    std::vector<Edges> holes, bands;
     for (const PixelRect& c : covers) {
         const Edges h{std::max(std::ceil(c.x), area.x0), std::max(std::ceil(c.y), area.y0),
                       std::min(std::floor(c.x + c.w), area.x1),
                       std::min(std::floor(c.y + c.h), area.y1)};
-        if (h.x1 > h.x0 && h.y1 > h.y0 && h.Area() >= LEAST_OPAQUE_PART) holes.push_back(h);
+        if (h.x1 <= h.x0 || h.y1 <= h.y0) continue;
+        const bool wide = h.x0 <= area.x0 && h.x1 >= area.x1;
+        const bool tall = h.y0 <= area.y0 && h.y1 >= area.y1;
+        const bool band = (wide && (h.y0 <= area.y0 || h.y1 >= area.y1)) ||
+                          (tall && (h.x0 <= area.x0 || h.x1 >= area.x1));
+        if (band)
+            bands.push_back(h);
+        else if (h.Area() >= LEAST_OPAQUE_PART)
+            holes.push_back(h);
     }
     std::stable_sort(holes.begin(), holes.end(),
                      [](const Edges& a, const Edges& b) { return a.Area() > b.Area(); });
     if (holes.size() > MOST_HOLES) holes.resize(MOST_HOLES);
+    holes.insert(holes.begin(), bands.begin(), bands.end());
     return holes;
 }
 

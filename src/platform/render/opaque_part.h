@@ -47,8 +47,10 @@ int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out);
 
 // What of `area` opaque pictures drawn over it hide (`covers`, rounded
 // inwards to whole pixels and cut to `area`): only the MOST_HOLES largest
-// of LEAST_OPAQUE_PART pixels or more, largest first, so what is laid round
-// them stays in few pieces. They may overlap.
+// of LEAST_OPAQUE_PART pixels or more, so what is laid round them stays in
+// few pieces; before them, whatever their size, those that take a band off
+// an edge of `area` (a bar over the scene's edge), which cut it into no
+// more pieces. They may overlap.
 inline constexpr size_t MOST_HOLES = 8;
 std::vector<Edges> Holes(const Edges& area, std::span<const PixelRect> covers);
 
