@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
 #include <optional>
@@ -132,6 +133,21 @@ class GlRenderTest : public ::testing::TestWithParam<bool> {
         renderer.reset();
         window.reset();
         std::filesystem::remove(file);
+    }
+    // A window of another size, and a renderer in it, in place of the fixture's.
+    bool Reopen(int width, int height) {
+        renderer.reset();
+        window.reset();
+        WindowConfig config;
+        config.width = width;
+        config.height = height;
+        config.resizable = false;
+        config.vsync = false;
+        config.gles = GetParam();
+        config.depth = false;
+        window = Window::Create(config);
+        if (window) renderer = Renderer::Create(*window, {});
+        return renderer != nullptr;
     }
     Shot Take() {
         Shot shot;
@@ -1333,7 +1349,9 @@ TEST_P(GlRenderTest, UnwritableScreenshotSaysWhy) {
 // pixels smaller each side: 0 is the renderer as it is, more a fault.
 class Shrinking : public IRenderer {
   public:
-    Shrinking(Renderer& inner, float shrink) : inner_(inner), shrink_(shrink) {}
+    // `claimAll`: says every pixel stays the same when a frame is drawn whole.
+    Shrinking(Renderer& inner, float shrink, bool claimAll = false)
+        : inner_(inner), shrink_(shrink), claimAll_(claimAll) {}
     void SetLight(const DirectionalLight& light) override { inner_.SetLight(light); }
     void BeginFrame(glm::vec4 clear) override { inner_.BeginFrame(clear); }
     void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& world,
@@ -1355,12 +1373,34 @@ class Shrinking : public IRenderer {
             smaller.push_back({a.x + shrink_, a.y + shrink_, a.w - 2 * shrink_, a.h - 2 * shrink_});
         inner_.LimitNextFrame(smaller);
     }
+    void SameInNextFrame(std::span<const PixelRect> areas) override {
+        const PixelRect all{0, 0, 1e5f, 1e5f};
+        inner_.SameInNextFrame(claimAll_ ? std::span(&all, 1) : areas);
+    }
     bool Screenshot(const std::filesystem::path& file) override { return inner_.Screenshot(file); }
 
   private:
     Renderer& inner_;
     float shrink_;
+    bool claimAll_;
 };
+
+// Frames 0 to 3 of `frame`, each a step on, through a gate in front of a
+// Shrinking `renderer`; the last drawn whole when `invalidateLast`, and
+// left unswapped for a screenshot.
+void FourFramesThroughAGate(Renderer& renderer, Window& window,
+                            const std::function<void(IRenderer&, float)>& frame, float shrink,
+                            bool claimAll, bool invalidateLast) {
+    RedrawGate gate(std::make_unique<Shrinking>(renderer, shrink, claimAll));
+    gate.SetScreenSize(window.DrawableSize());
+    for (int f = 0; f < 4; ++f) {
+        if (f == 3 && invalidateLast) gate.Invalidate();
+        frame(gate, float(f));
+        EXPECT_TRUE(gate.Drawn());
+        if (f == 3) break;
+        window.SwapBuffers();
+    }
+}
 
 // A frame drawn only where it changed shows what the same frame drawn whole
 // does, pixel for pixel: on the window's own kept back buffer and on a
@@ -1373,19 +1413,7 @@ class Shrinking : public IRenderer {
 TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
     // A window large enough that a few small changes are drawn apart.
     constexpr int WW = 320, HH = 480;
-    renderer.reset();
-    window.reset();
-    WindowConfig config;
-    config.width = WW;
-    config.height = HH;
-    config.resizable = false;
-    config.vsync = false;
-    config.gles = GetParam();
-    config.depth = false;
-    window = Window::Create(config);
-    ASSERT_TRUE(window);
-    renderer = Renderer::Create(*window, {});
-    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(Reopen(WW, HH));
     const CameraParams camera = Camera({0, 0, WW, HH});
     Material ground, box, glass;
     glass.transparent = true;
@@ -1423,15 +1451,7 @@ TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
     };
     // Frames 0 to 3, each moving a step on, through a gate; the last one's pixels.
     auto drawn = [&](float shrink, bool invalidateLast) {
-        RedrawGate gate(std::make_unique<Shrinking>(*renderer, shrink));
-        gate.SetScreenSize({WW, HH});
-        for (int f = 0; f < 4; ++f) {
-            if (f == 3 && invalidateLast) gate.Invalidate();
-            frame(gate, float(f));
-            EXPECT_TRUE(gate.Drawn());
-            if (f == 3) break;
-            window->SwapBuffers();
-        }
+        FourFramesThroughAGate(*renderer, *window, frame, shrink, false, invalidateLast);
         return Take();
     };
     for (const bool images : COPY_AS_IMAGES)
@@ -1454,6 +1474,69 @@ TEST_P(GlRenderTest, APartlyRedrawnFrameEqualsTheWholeFrame) {
                 const Shot faulty = drawn(1.0f, false);
                 EXPECT_FALSE(faulty.rgb == whole.rgb) << "areas a pixel too small go unseen";
             }
+}
+
+// A frame drawn whole because its camera turned leaves the opaque panels
+// that stay as they were, and what lies inside them, as the last frame drew
+// them, and shows what the same frame drawn afresh does, pixel for pixel:
+// on the window's kept back buffer and on a canvas, at full and at half
+// scale. A panel something else is drawn over in part (a see-through bar
+// over its edge, a picture moving inside it) is drawn again. Told that
+// every pixel stays, the moving picture would be left where it was: the
+// comparison sees it.
+TEST_P(GlRenderTest, AWholeFrameLeavesTheOpaquePanelsThatStayed) {
+    constexpr int WW = 320, HH = 480;
+    ASSERT_TRUE(Reopen(WW, HH));
+    Material ground, box;
+    ground.mainTexture = QuarterTexture();
+    box.color = {1.0f, 0.5f, 0.2f, 1.0f};
+    const auto quarters = QuarterTexture();
+    const auto panel = std::make_shared<Picture>(Solid(8, 8, {40, 90, 200}));
+    const auto other = std::make_shared<Picture>(Solid(8, 8, {200, 200, 40}));
+    const auto sky = MakeQuad(100, 100);
+    const auto cube = MakeBox();
+    auto frame = [&](IRenderer& r, float step) {
+        CameraParams camera = Camera({0, 0, WW, HH});
+        camera.world = glm::rotate(camera.world, 0.02f * step, {0.0f, 1.0f, 0.0f});
+        r.BeginFrame({0.1f, 0.1f, 0.2f, 1});
+        r.DrawBackdrop(sky, glm::translate(glm::mat4(1.0f), {0, 0, 10}), std::span(&ground, 1),
+                       camera);
+        r.DrawMesh(cube, glm::translate(glm::mat4(1.0f), {0.3f, 0.1f, 4}), std::span(&box, 1),
+                   camera);
+        // A band over the top edge, a panel with a see-through label inside.
+        r.DrawPicture(panel, {0, 0, WW, 24}, std::nullopt, {1, 1, 1, 1});
+        r.DrawPicture(panel, {40, 60, 200, 120}, std::nullopt, {1, 1, 1, 1});
+        r.DrawPicture(quarters, {60, 80, 50, 30}, std::nullopt, {1, 1, 1, 0.5f});
+        // A panel with a see-through bar over its edge.
+        r.DrawPicture(other, {40, 250, 200, 100}, std::nullopt, {1, 1, 1, 1});
+        r.DrawPicture(nullptr, {20, 240, 60, 30}, std::nullopt, {1, 0.8f, 0.6f, 0.4f});
+        // A panel with a picture moving inside it.
+        r.DrawPicture(panel, {100, 380, 180, 80}, std::nullopt, {1, 1, 1, 1});
+        r.DrawPicture(other, {110 + 10 * step, 400, 20, 20}, std::nullopt, {1, 1, 1, 1});
+        r.EndFrame();
+    };
+    auto drawn = [&](bool claimAll, bool invalidateLast) {
+        FourFramesThroughAGate(*renderer, *window, frame, 0.0f, claimAll, invalidateLast);
+        return Take();
+    };
+    for (const bool canvas : {false, true})
+        for (const float scale : {1.0f, 0.5f}) {
+            SCOPED_TRACE(std::string(canvas ? "on a canvas" : "on the window's back buffer") +
+                         ", scene at " + std::to_string(scale));
+            if (!canvas && !window->KeepsBackBuffer()) continue;
+            renderer->UseCanvasAlways(canvas);
+            renderer->SetSceneScale(SceneScale{scale});
+            const Shot whole = drawn(false, true);
+            EXPECT_EQ(renderer->FrameKeptQuads(), 0);
+            const Shot kept = drawn(false, false);
+            EXPECT_TRUE(renderer->FrameBoxes().empty()) << "the frame is drawn whole";
+            // The band, the first panel and its label.
+            EXPECT_EQ(renderer->FrameKeptQuads(), 3);
+            ASSERT_EQ(kept.width, whole.width);
+            EXPECT_TRUE(kept.rgb == whole.rgb) << "a frame leaving its panels differs";
+            const Shot faulty = drawn(true, false);
+            EXPECT_FALSE(faulty.rgb == whole.rgb) << "a panel left with a change in it goes unseen";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, GlRenderTest, ::testing::Values(false, true),

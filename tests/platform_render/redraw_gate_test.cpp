@@ -627,6 +627,72 @@ TEST(FrameChangeTest, WhatAnOpaquePictureHidesIsLeftOut) {
     EXPECT_GE(reach, std::min(box.x + box.w, 640.0f)) << "the part of the box that shows is drawn";
 }
 
+// A frame changed whole (here its camera turned) still shows what it
+// showed under the opaque parts of pictures drawn as they were, less what
+// a picture drawn differently touches; not when the window's size changed.
+// A picture's own edges need no texel to spare where what lies past them is
+// opaque again (clamped, or wholly opaque); a translucent column does.
+TEST(FrameChangeTest, AWholeChangeSaysWhereOpaquePicturesStayTheSame) {
+    const auto repeating = [] {
+        return std::make_shared<Texture>(ImageRgba{4, 4, std::vector<uint8_t>(64, 255)},
+                                         Texture::Wrap::Repeat);
+    };
+    // 16 texels of 27.5 x 35 pixels; the left column translucent.
+    ImageRgba columned{16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)};
+    for (int y = 0; y < 16; ++y) columned.pixels[size_t(y) * 16 * 4 + 3] = 100;
+    const auto column = std::make_shared<Texture>(columned, Texture::Wrap::ClampToEdge);
+    const PixelRect cover{100, 200, 440, 560};
+    struct Case {
+        std::string what;
+        std::shared_ptr<Texture> cover;
+        std::function<void(Framed&)> change;
+        PixelRect within;  // what is the same lies inside it...
+        float area;        // ...and is this large
+    };
+    const auto turned = [](Framed& f) {
+        f.camera.world = glm::rotate(glm::mat4(1.0f), 0.05f, {0.0f, 1.0f, 0.0f});
+    };
+    const std::vector<Case> cases = {
+        {"clamped, wholly opaque", Filled(16, 255), turned, cover, 440 * 560},
+        {"repeating, wholly opaque", repeating(), turned, cover, 440 * 560},
+        {"a translucent column on the left",
+         column,
+         turned,
+         {100 + 2 * 27.5f, 200, 440 - 2 * 27.5f, 560},
+         (440 - 2 * 27.5f) * 560},
+        {"a picture moved onto it", Filled(16, 255),
+         [&](Framed& f) {
+             turned(f);
+             f.rect = {300, 400, 30, 40};
+         },
+         cover, 440 * 560 - 30 * 40},
+        {"the window resized",
+         Filled(16, 255),
+         [&](Framed& f) {
+             turned(f);
+             f.screen = {600, 960};
+         },
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Framed before;
+        before.cover = c.cover;
+        Framed after = before;
+        c.change(after);
+        const FrameRecord::Change change = after.Record().ChangeFrom(before.Record());
+        ASSERT_TRUE(change.whole);
+        float got = 0.0f;
+        for (const PixelRect& a : change.same) {
+            got += a.w * a.h;
+            EXPECT_TRUE(Contains(c.within, a));
+            EXPECT_FALSE(Overlaps(a, after.rect)) << "the moved picture touches it";
+        }
+        EXPECT_NEAR(got, c.area, 0.5f);
+    }
+}
+
 TEST_F(RedrawGateTest, TheRendererIsToldWhereAFrameChanged) {
     struct Limits : CountingRenderer {
         std::vector<std::optional<std::vector<PixelRect>>> told;  // per frame drawn

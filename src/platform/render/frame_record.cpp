@@ -98,10 +98,13 @@ void FrameRecord::AddMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& wo
 
 void FrameRecord::AddPicture(const std::shared_ptr<Texture>& picture, const PixelRect& rect,
                              const std::optional<PixelRect>& clip, glm::vec4 color, glm::vec4 uv) {
-    PictureCall call{Keep(picture), rect, clip, color, uv, glm::ivec2(0), {}};
+    PictureCall call{Keep(picture), rect, clip, color, uv, glm::ivec2(0), {}, false};
     if (picture) {
         call.size = {picture->Width(), picture->Height()};
         call.opaque = picture->OpaqueAreas();
+        const bool whole =
+            call.opaque.size() == 1 && call.opaque[0] == TexelRect{0, 0, call.size.x, call.size.y};
+        call.edgesHold = whole || picture->WrapMode() == Texture::Wrap::ClampToEdge;
     }
     pictures_.push_back(call);
 }
@@ -153,10 +156,17 @@ std::vector<PixelRect> FrameRecord::HiddenAreas() const {
         for (const TexelRect& opaque : call.opaque) {
             // The opaque texels' edges as parts of the picture, then on the
             // screen; one texel in from each edge, where filtering already
-            // mixes in the texels beside them.
+            // mixes in the texels beside them, but for the picture's own
+            // edges where what lies beyond them is their own texels again.
             const float W = float(call.size.x), H = float(call.size.y);
-            const float u0 = (opaque.x + 1) / W, u1 = (opaque.x + opaque.w - 1) / W;
-            const float v0 = (opaque.y + 1) / H, v1 = (opaque.y + opaque.h - 1) / H;
+            const auto in = [&](int from, int to, int size) {
+                return std::pair{float(from + (call.edgesHold && from <= 0 ? 0 : 1)),
+                                 float(to - (call.edgesHold && to >= size ? 0 : 1))};
+            };
+            const auto [x0t, x1t] = in(opaque.x, opaque.x + opaque.w, call.size.x);
+            const auto [y0t, y1t] = in(opaque.y, opaque.y + opaque.h, call.size.y);
+            const float u0 = x0t / W, u1 = x1t / W;
+            const float v0 = y0t / H, v1 = y1t / H;
             float x0 = call.rect.x + (u0 - call.uv.x) / du * call.rect.w;
             float x1 = call.rect.x + (u1 - call.uv.x) / du * call.rect.w;
             // The rectangle's top shows the part's top, v = uv.w.
@@ -176,6 +186,19 @@ std::vector<PixelRect> FrameRecord::HiddenAreas() const {
         }
     }
     return areas;
+}
+
+std::vector<PixelRect> FrameRecord::SameAreas(const FrameRecord& shown) const {
+    std::vector<PixelRect> same = HiddenAreas();
+    if (same.empty()) return same;
+    std::vector<PixelRect> changed, rest;
+    AddPictureChanges(shown, changed);
+    for (const PixelRect& c : changed) {
+        rest.clear();
+        for (const PixelRect& area : same) AddUncovered(area, c, rest);
+        std::swap(rest, same);
+    }
+    return same;
 }
 
 bool FrameRecord::SameMesh(size_t mine, const FrameRecord& other, size_t theirs) const {
@@ -260,6 +283,9 @@ FrameRecord::Change FrameRecord::ChangeFrom(const FrameRecord& shown) const {
         !AddMeshChanges(shown, change.areas, unseen)) {
         change.whole = true;
         change.areas.clear();
+        // Under an opaque part nothing of the scene, the clear or the light
+        // shows; the pictures over it and it alone make its pixels.
+        if (begun_ && shown.begun_ && screen_ == shown.screen_) change.same = SameAreas(shown);
         return change;
     }
     std::vector<PixelRect> hidden;

@@ -15,6 +15,9 @@
 // than UNSEEN_MOVE of a pixel of the 3D pass unless the frame is drawn for
 // something else (measured from the frame on the screen, such moves add up
 // until they show).
+// A frame changed whole still shows what it showed under the opaque parts
+// of pictures that are drawn as they were, with nothing drawn differently
+// over them: the renderer is told those too.
 //
 // A record holds its meshes and textures while the frame is being made (as
 // the renderer does until EndFrame) and after DropHolds only weakly, so a
@@ -63,6 +66,8 @@ class FrameRecord {
     struct Change {
         bool whole = false;
         std::vector<PixelRect> areas;
+        // When `whole`: where the frame still shows what `shown` does.
+        std::vector<PixelRect> same;
         bool None() const { return !whole && areas.empty(); }
     };
     // What must be drawn again of `shown` (the frame on the screen) for
@@ -107,6 +112,9 @@ class FrameRecord {
         // still there (its first draw hands them to GL).
         glm::ivec2 size{0};
         std::vector<TexelRect> opaque;
+        // Sampled past its edges it reads its own edge texels (clamped) or
+        // opaque ones again (wholly opaque): its edges need no texel to spare.
+        bool edgesHold = false;
         bool operator==(const PictureCall& other) const;
     };
     template <class T>
@@ -124,6 +132,8 @@ class FrameRecord {
     void AddPictureChanges(const FrameRecord& shown, std::vector<PixelRect>& areas) const;
     // Window pixels from the top-left that the frame's pictures surely hide.
     std::vector<PixelRect> HiddenAreas() const;
+    // What of HiddenAreas() no picture drawn differently from `shown` touches.
+    std::vector<PixelRect> SameAreas(const FrameRecord& shown) const;
 
     bool begun_ = false;
     glm::ivec2 screen_{0};

@@ -130,6 +130,9 @@ void Renderer::BeginFrame(glm::vec4 clearColor) {
     opaqueCover_.clear();
     sceneLayer_.reset();
     hiddenScene_.clear();
+    scenePieces_.clear();
+    kept_.clear();
+    keptQuads_ = 0;
     bars_.clear();
     canvasFirstVertex_ = -1;
     // The clears wait for EndFrame: a kept backdrop replaces the scene's, and
@@ -147,6 +150,10 @@ float Renderer::ScenePixel(glm::ivec2 drawable) const {
 
 void Renderer::LimitNextFrame(std::span<const PixelRect> areas) {
     limit_.emplace(areas.begin(), areas.end());
+}
+
+void Renderer::SameInNextFrame(std::span<const PixelRect> areas) {
+    same_.emplace(areas.begin(), areas.end());
 }
 
 void Renderer::ChooseTarget() {
@@ -181,6 +188,8 @@ void Renderer::PlanBoxes() {
     const Drawn now{frameSize_, sceneSize_, LiveGlContext(), target_, sceneTargetFailed_};
     frameWhole_ = true;
     frameBoxes_.clear();
+    // The census counts a whole frame's pixels, every one drawn.
+    overLast_ = redraw_ != RedrawMode::Whole && targetKept_ && now == drawn_ && !censusNow_;
     if (limit_ && redraw_ != RedrawMode::Whole && targetKept_ && now == drawn_) {
         RedrawPlan plan = PlanRedraw(*limit_, frameSize_, redraw_ == RedrawMode::Union);
         // The census counts a whole frame's pixels, to compare with other
@@ -352,6 +361,10 @@ void Renderer::EndFrame() {
         step = PrepareBackdrop();
         if (scene) ComposeScene();
     }
+    // Where the scene is drawn straight into the window it reaches under
+    // every picture.
+    if (frameWhole_ && overLast_ && same_ && (!any3D || scene)) PlanKept();
+    same_.reset();
     if (target_ != windowFramebuffer_) {
         const float w = float(frameSize_.x), h = float(frameSize_.y);
         canvasFirstVertex_ = static_cast<int>(pictureVertices_.size());
@@ -426,10 +439,10 @@ int Renderer::AddSceneQuads(const Edges& scene) {
     // scene for nothing: the scene is laid round it, and the 3D pass leaves
     // out what only those pixels would have read.
     const std::vector<Edges> holes = Holes(scene, opaqueCover_);
-    const std::vector<Edges> pieces = Around(scene, holes);
+    scenePieces_ = Around(scene, holes);
     hiddenScene_ = HiddenScene(holes, frameSize_, sceneSize_);
     const glm::vec2 size = glm::max(glm::vec2(frameSize_), glm::vec2(1.0f));
-    for (const Edges& p : pieces) {
+    for (const Edges& p : scenePieces_) {
         const float u0 = p.x0 / size.x, u1 = p.x1 / size.x;
         const float vTop = (size.y - p.y0) / size.y, vBottom = (size.y - p.y1) / size.y;
         const PictureVertex a{p.x0, p.y0, u0, vTop, 1, 1, 1, 1};
@@ -438,7 +451,7 @@ int Renderer::AddSceneQuads(const Edges& scene) {
         const PictureVertex e{p.x0, p.y1, u0, vBottom, 1, 1, 1, 1};
         pictureVertices_.insert(pictureVertices_.end(), {a, c, d, a, d, e});
     }
-    return int(pieces.size()) * 6;
+    return int(scenePieces_.size()) * 6;
 }
 
 void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
@@ -447,13 +460,7 @@ void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
         // Only the part in the box being drawn.
         if (glBox_ && !CutTo(bar, *glBox_)) continue;
         // A bar an opaque picture will cover whole needs no clear first.
-        const float top = float(frameSize_.y - (bar.y + bar.h));
-        const bool covered =
-            std::any_of(opaqueCover_.begin(), opaqueCover_.end(), [&](const PixelRect& r) {
-                return r.x <= float(bar.x) && r.y <= top && r.x + r.w >= float(bar.x + bar.w) &&
-                       r.y + r.h >= top + float(bar.h);
-            });
-        if (covered) continue;
+        if (BarCovered(bar)) continue;
         if (!cleared) {
             glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
             glEnable(GL_SCISSOR_TEST);
@@ -470,6 +477,93 @@ void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
         glScissor(glBox_->x, glBox_->y, glBox_->w, glBox_->h);
     else
         glDisable(GL_SCISSOR_TEST);
+}
+
+bool Renderer::BarCovered(const PixelBox& bar) const {
+    const float top = float(frameSize_.y - (bar.y + bar.h));
+    return std::any_of(opaqueCover_.begin(), opaqueCover_.end(), [&](const PixelRect& r) {
+        return r.x <= float(bar.x) && r.y <= top && r.x + r.w >= float(bar.x + bar.w) &&
+               r.y + r.h >= top + float(bar.h);
+    });
+}
+
+void Renderer::PlanKept() {
+    // A frame drawn whole because its scene moves still shows the pictures'
+    // opaque parts over it as the last one did; drawing them again would
+    // fill the same pixels with the same colours. An opaque quad is left
+    // where it lies in what is the same, and the scene is not laid under
+    // it; so is every quad inside it (a label on a button). Anything else
+    // drawn there, over it or under it, would change its pixels: then it is
+    // drawn as ever. The same areas keep a texel to spare all round, so they
+    // are rounded to whole pixels as OpaquePart rounds a middle.
+    constexpr float NOISE = 1.0f / 64.0f;
+    std::vector<Edges> same;
+    for (const PixelRect& r : *same_) {
+        const Edges e{std::ceil(r.x - NOISE), std::ceil(r.y - NOISE), std::floor(r.x + r.w + NOISE),
+                      std::floor(r.y + r.h + NOISE)};
+        if (e.x1 > e.x0 && e.y1 > e.y0) same.push_back(e);
+    }
+    const auto inside = [](const Edges& a, const Edges& b) {
+        return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+    };
+    const auto overlap = [](const Edges& a, const Edges& b) {
+        return std::max(a.x0, b.x0) < std::min(a.x1, b.x1) &&
+               std::max(a.y0, b.y0) < std::min(a.y1, b.y1);
+    };
+    // AddPictureQuad's corners: the first vertex and the third.
+    const auto quad = [&](int first) {
+        const PictureVertex& a = pictureVertices_[size_t(first)];
+        const PictureVertex& c = pictureVertices_[size_t(first) + 2];
+        return Edges{a.x, a.y, c.x, c.y};
+    };
+    std::vector<Edges> still;
+    for (const PictureBatch& batch : pictureBatches_) {
+        if (batch.blended) continue;
+        for (int v = batch.firstVertex; v < batch.firstVertex + batch.vertexCount; v += 6) {
+            const Edges q = quad(v);
+            if (std::none_of(same.begin(), same.end(),
+                             [&](const Edges& e) { return inside(q, e); }))
+                continue;
+            if (std::any_of(scenePieces_.begin(), scenePieces_.end(),
+                            [&](const Edges& p) { return overlap(q, p); }))
+                continue;
+            still.push_back(q);
+        }
+    }
+    std::vector<Edges> cleared;
+    for (const PixelBox& bar : bars_)
+        if (!BarCovered(bar))
+            cleared.push_back({float(bar.x), float(frameSize_.y - bar.y - bar.h),
+                               float(bar.x + bar.w), float(frameSize_.y - bar.y)});
+    kept_.assign(pictureVertices_.size() / 6, false);
+    // What is drawn after all may overlap another still quad: until none does.
+    const auto drop = [&](const Edges& drawn) {
+        const auto end = std::remove_if(still.begin(), still.end(),
+                                        [&](const Edges& s) { return overlap(drawn, s); });
+        const bool any = end != still.end();
+        still.erase(end, still.end());
+        return any;
+    };
+    for (bool again = true; again && !still.empty();) {
+        again = false;
+        keptQuads_ = 0;
+        for (const Edges& bar : cleared) again = drop(bar) || again;
+        for (const PictureBatch& batch : pictureBatches_)
+            for (int v = batch.firstVertex; v < batch.firstVertex + batch.vertexCount; v += 6) {
+                const Edges q = quad(v);
+                const bool keep = std::any_of(still.begin(), still.end(),
+                                              [&](const Edges& s) { return inside(q, s); });
+                kept_[size_t(v / 6)] = keep;
+                if (keep)
+                    ++keptQuads_;
+                else
+                    again = drop(q) || again;
+            }
+    }
+    if (still.empty()) {
+        kept_.clear();
+        keptQuads_ = 0;
+    }
 }
 
 unsigned Renderer::TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white) {
@@ -782,8 +876,20 @@ void Renderer::DrawPictures() {
             else
                 glDisable(GL_BLEND);
         }
-        if (!censusNow_) {
+        if (!censusNow_ && kept_.empty()) {
             glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
+            continue;
+        }
+        if (!censusNow_) {
+            // The runs of quads between those left as they are.
+            const int end = batch.firstVertex + batch.vertexCount;
+            for (int v = batch.firstVertex; v < end;) {
+                while (v < end && kept_[size_t(v / 6)]) v += 6;
+                int run = v;
+                while (run < end && !kept_[size_t(run / 6)]) run += 6;
+                if (run > v) glDrawArrays(GL_TRIANGLES, v, run - v);
+                v = run;
+            }
             continue;
         }
         for (int quad = batch.firstVertex; quad < batch.firstVertex + batch.vertexCount;

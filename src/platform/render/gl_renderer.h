@@ -57,6 +57,9 @@ class Renderer : public IRenderer {
                      glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}) override;
     void EndFrame() override;
     void LimitNextFrame(std::span<const PixelRect> areas) override;
+    void SameInNextFrame(std::span<const PixelRect> areas) override;
+    // The pictures' quads the last frame left as the frame before drew them.
+    long FrameKeptQuads() const { return keptQuads_; }
     // How a frame with few changes is drawn (for benchmarks).
     void SetRedraw(RedrawMode redraw) { redraw_ = redraw; }
     // Draws into a canvas of its own even where the window keeps its back buffer.
@@ -124,6 +127,9 @@ class Renderer : public IRenderer {
     void PlanBoxes();
     // Plans the kept backdrop and, when it is to be kept, draws it whole.
     BackdropCache::Step PrepareBackdrop();
+    // Which pictures' quads a frame drawn whole over the last one can leave
+    // as they are: see the definition.
+    void PlanKept();
     // Every pass, over the whole window or each of the frame's boxes.
     void DrawPasses(bool any3D, BackdropCache::Step step);
     // `pass` over the whole target, or scissored to each of `boxes` with
@@ -158,6 +164,8 @@ class Renderer : public IRenderer {
     void HideCoveredScene();
     // Clears these boxes of the window to the frame's clear colour.
     void ClearBars(const std::vector<PixelBox>& bars);
+    // Whether one opaque picture covers all of `bar`.
+    bool BarCovered(const PixelBox& bar) const;
     void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
     void UploadPictures();
     void DrawPictures();
@@ -201,6 +209,11 @@ class Renderer : public IRenderer {
     Drawn drawn_;
     bool targetKept_ = false;  // what target_ holds is the last frame's
     std::optional<std::vector<PixelRect>> limit_;
+    std::optional<std::vector<PixelRect>> same_;  // SameInNextFrame's
+    bool overLast_ = false;                       // the frame is drawn over the last one's pixels
+    // By quad (its first vertex / 6): left as the last frame drew it.
+    std::vector<bool> kept_;
+    long keptQuads_ = 0;
     std::vector<PixelBox> frameBoxes_;
     // The box being drawn, window pixels from the top-left: draws that do
     // not reach it are left out.
@@ -221,7 +234,8 @@ class Renderer : public IRenderer {
     std::vector<PixelRect> opaqueCover_;
     // The scene laid over the window, drawn before the pictures.
     std::optional<PictureBatch> sceneLayer_;
-    PixelBox sceneBox_;  // where it lands, in window pixels
+    PixelBox sceneBox_;               // where it lands, in window pixels
+    std::vector<Edges> scenePieces_;  // its quads, window pixels from the top-left
     // The scene's pixels that no window pixel shown reads (HiddenScene).
     std::vector<PixelBox> hiddenScene_;
 

@@ -23,6 +23,7 @@ void RedrawGate::EndFrame() {
 
 void RedrawGate::DrawFrame(const FrameRecord::Change& change) {
     if (!change.whole) inner_->LimitNextFrame(change.areas);
+    if (change.whole && !change.same.empty()) inner_->SameInNextFrame(change.same);
     frame_.DrawInto(*inner_);
     // The ended frame is now the one on the screen; what was there is
     // cleared by the next Begin.
@@ -34,7 +35,7 @@ void RedrawGate::DrawFrame(const FrameRecord::Change& change) {
 }
 
 bool RedrawGate::Screenshot(const std::filesystem::path& file) {
-    if (!drawn_ && !frame_.Empty()) DrawFrame({.whole = true, .areas = {}});
+    if (!drawn_ && !frame_.Empty()) DrawFrame({.whole = true, .areas = {}, .same = {}});
     return inner_->Screenshot(file);
 }
 

@@ -72,6 +72,10 @@ class IRenderer {
     // draw only those, over what is left of the last. A frame not told so
     // is drawn whole.
     virtual void LimitNextFrame(std::span<const PixelRect> areas) { (void)areas; }
+    // The next frame, drawn whole, shows in `areas` (window pixels from the
+    // top-left) what the last one drawn shows there, so the renderer may
+    // leave them as they are where it draws over the last frame.
+    virtual void SameInNextFrame(std::span<const PixelRect> areas) { (void)areas; }
 
     // How many window pixels one pixel of the 3D pass spans, each way, in a
     // window of `drawable` pixels: 1 where meshes are drawn at the window's
