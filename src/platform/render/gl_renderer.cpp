@@ -7,6 +7,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
@@ -14,6 +15,7 @@
 #include "platform/render/gl_context.h"
 #include "platform/render/opaque_part.h"
 #include "platform/render/render_shaders.h"
+#include "platform/render/shapes.h"
 #include "platform/render/visible_area.h"
 
 namespace mj {
@@ -708,8 +710,10 @@ BackdropCache::Step Renderer::PrepareBackdrop() {
 void Renderer::DrawScene(BackdropCache::Step step) {
     if (step != BackdropCache::Step::Copy) StartScene();
     if (meshDraws_.empty() && (backdropDraws_.empty() || step == BackdropCache::Step::Copy)) return;
-    HideCoveredScene();
     UseSurfaceProgram();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    HideCoveredScene();
     if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
     DrawMeshList(meshDraws_);
 }
@@ -717,28 +721,42 @@ void Renderer::DrawScene(BackdropCache::Step step) {
 void Renderer::HideCoveredScene() {
     // A software GL tests depth before it runs the surface shader, and skips
     // the shader (its texture lookups and lighting) for a block of pixels
-    // that all fail; a phone's GPU rejects them early as well. The colour
-    // left there is never shown.
-    bool any = false;
-    const float nearest = 0.0f;
-    for (PixelBox hole : hiddenScene_) {
-        if (glBox_ && !CutTo(hole, *glBox_)) continue;
-        if (!any) {
-            glEnable(GL_SCISSOR_TEST);
-            glDepthMask(GL_TRUE);
-            any = true;
-        }
-        glScissor(hole.x, hole.y, hole.w, hole.h);
-        glClearBufferfv(GL_DEPTH, 0, &nearest);
+    // that all fail; a phone's GPU rejects them early as well. The nearest
+    // depth is laid by a quad drawn as an unlit, untextured surface, in the
+    // very state the meshes draw in: a scissored clear would have the driver
+    // build and keep a program of its own (some 2 MiB, and its time at the
+    // start). The colour it leaves there is never shown.
+    if (hiddenScene_.empty()) return;
+    if (!nearQuad_) nearQuad_ = MakeQuad(2.0f, 2.0f);  // x and y from -1 to 1
+    const auto& gpu = nearQuad_->Upload();
+    if (gpu.empty()) return;
+    glViewport(0, 0, sceneSize_.x, sceneSize_.y);
+    const glm::mat4 clip(1.0f);  // the quad's corners are where it lands
+    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(clip));
+    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+    glUniform4f(uniforms_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
+    glUniform4f(uniforms_.color, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(uniforms_.lit, 0);
+    glUniform1i(uniforms_.transparent, 0);
+    glBindTexture(GL_TEXTURE_2D, whiteSurface_.Upload());
+    glBindVertexArray(gpu[0].vertexArray);
+    const glm::vec2 size = glm::max(glm::vec2(sceneSize_), glm::vec2(1.0f));
+    for (const PixelBox& hole : hiddenScene_) {
+        // The box being drawn scissors the rest.
+        if (PixelBox in = hole; glBox_ && !CutTo(in, *glBox_)) continue;
+        const glm::vec2 from = glm::vec2(hole.x, hole.y) / size * 2.0f - 1.0f;
+        const glm::vec2 to = glm::vec2(hole.x + hole.w, hole.y + hole.h) / size * 2.0f - 1.0f;
+        // At z = -1, the near plane: depth 0, which no mesh is nearer than.
+        glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3((from + to) * 0.5f, -1.0f));
+        model = glm::scale(model, glm::vec3((to - from) * 0.5f, 1.0f));
+        glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
+        glDrawElements(GL_TRIANGLES, gpu[0].indexCount, GL_UNSIGNED_INT, nullptr);
         if (censusNow_)
             census_.End({"clear", "depth under opaque pictures", false, glm::ivec2(0),
                          glm::vec2(hole.w, hole.h), hole.Area()});
     }
-    if (!any) return;
-    if (glBox_)
-        glScissor(glBox_->x, glBox_->y, glBox_->w, glBox_->h);
-    else
-        glDisable(GL_SCISSOR_TEST);
+    // The meshes set their cameras' again.
+    currentCamera_ = nullptr;
 }
 
 void Renderer::DrawSceneAhead(BackdropCache::Step step) {

@@ -238,6 +238,7 @@ class Renderer : public IRenderer {
     std::vector<Edges> scenePieces_;  // its quads, window pixels from the top-left
     // The scene's pixels that no window pixel shown reads (HiddenScene).
     std::vector<PixelBox> hiddenScene_;
+    std::shared_ptr<Mesh> nearQuad_;  // what lays the nearest depth over them
 
     std::vector<MeshDraw> meshDraws_;
     std::vector<MeshDraw> backdropDraws_;
