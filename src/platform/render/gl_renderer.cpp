@@ -37,6 +37,17 @@ bool CutTo(Span& s, const PixelRect& by) {
 
 }  // namespace
 
+Renderer::SurfaceUniforms Renderer::UniformsOf(const ShaderProgram& p) {
+    // A program without one of them (the depth program) gets -1, which GL
+    // takes and ignores.
+    return {p.Uniform("uModel"),        p.Uniform("uViewProjection"),
+            p.Uniform("uNormalMatrix"), p.Uniform("uUvTransform"),
+            p.Uniform("uTexture"),      p.Uniform("uColor"),
+            p.Uniform("uToLight"),      p.Uniform("uLightColor"),
+            p.Uniform("uAmbient"),      p.Uniform("uEye"),
+            p.Uniform("uLit"),          p.Uniform("uTransparent")};
+}
+
 std::unique_ptr<Renderer> Renderer::Create(Window& window,
                                            const std::filesystem::path& programCache) {
     std::string error;
@@ -53,8 +64,10 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window,
         Log("renderer: the picture shader does not build: " + error);
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(
+    std::unique_ptr<Renderer> renderer(
         new Renderer(window, std::move(*surface), std::move(*picture)));
+    renderer->programCache_ = programCache;
+    return renderer;
 }
 
 Renderer::Renderer(Window& window, ShaderProgram surface, ShaderProgram picture)
@@ -63,15 +76,9 @@ Renderer::Renderer(Window& window, ShaderProgram surface, ShaderProgram picture)
       pictureProgram_(std::move(picture)),
       white_(White(1), Texture::Wrap::ClampToEdge),
       whiteSurface_(White(2), Texture::Wrap::Repeat) {
-    const auto& p = surfaceProgram_;
-    uniforms_ = {p.Uniform("uModel"),        p.Uniform("uViewProjection"),
-                 p.Uniform("uNormalMatrix"), p.Uniform("uUvTransform"),
-                 p.Uniform("uTexture"),      p.Uniform("uColor"),
-                 p.Uniform("uToLight"),      p.Uniform("uLightColor"),
-                 p.Uniform("uAmbient"),      p.Uniform("uEye"),
-                 p.Uniform("uLit"),          p.Uniform("uTransparent")};
+    surfaceUniforms_ = UniformsOf(surfaceProgram_);
     glUseProgram(surfaceProgram_.Name());
-    glUniform1i(uniforms_.texture, 0);
+    glUniform1i(surfaceUniforms_.texture, 0);
     pictureWindowSize_ = pictureProgram_.Uniform("uWindowSize");
     glUseProgram(pictureProgram_.Name());
     glUniform1i(pictureProgram_.Uniform("uTexture"), 0);
@@ -475,9 +482,9 @@ void Renderer::UseCamera(const CameraParams& camera) {
     const PixelBox v = SceneViewport(camera.rect, frameSize_, sceneSize_);
     glViewport(v.x, v.y, v.w, v.h);
     const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
-    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(uniforms_->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 eye = CameraPosition(camera);
-    glUniform3fv(uniforms_.eye, 1, glm::value_ptr(eye));
+    glUniform3fv(uniforms_->eye, 1, glm::value_ptr(eye));
 }
 
 void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass) {
@@ -487,15 +494,16 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
                                    ? frameMaterials_[draw.firstMaterial + primitive]
                                    : draw.mesh->Primitives()[primitive].material;
     if (material.transparent != transparentPass) return;
+    if (depthPass_) UseDepthProgramFor(material);
     if (currentCamera_ != &draw.camera) UseCamera(draw.camera);
-    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
+    glUniformMatrix4fv(uniforms_->model, 1, GL_FALSE, glm::value_ptr(draw.world));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
-    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(uniforms_.uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
+    glUniformMatrix3fv(uniforms_->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(uniforms_->uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
                 material.mainTextureOffset.x, material.mainTextureOffset.y);
-    glUniform4fv(uniforms_.color, 1, glm::value_ptr(material.color));
-    glUniform1i(uniforms_.lit, material.unlit ? 0 : 1);
-    glUniform1i(uniforms_.transparent, material.transparent ? 1 : 0);
+    glUniform4fv(uniforms_->color, 1, glm::value_ptr(material.color));
+    glUniform1i(uniforms_->lit, material.unlit ? 0 : 1);
+    glUniform1i(uniforms_->transparent, material.transparent ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, TextureOrWhite(material.mainTexture, whiteSurface_));
     glBindVertexArray(gpu[primitive].vertexArray);
     if (censusNow_) census_.Begin();
@@ -531,15 +539,19 @@ void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
         const std::vector<PixelBox> boxes =
             frameWhole_ ? std::vector<PixelBox>{} : SceneBoxes(frameBoxes_, frameSize_, sceneSize_);
         if (step == BackdropCache::Step::Copy) CopyBackdrop(boxes);
+        if (step == BackdropCache::Step::Copy && !backdropDepthDrawn_ && !meshDraws_.empty())
+            ClearDepthForBackdrop();
         // Back from the scene's pixels to the window's, for what reaches a box.
         const glm::vec2 k = glm::vec2(frameSize_) / glm::max(glm::vec2(sceneSize_), 1.0f);
         EachBox(
             boxes,
             [&](const PixelBox& b) {
+                sceneBoxNow_ = b;
                 return PixelRect{float(b.x) * k.x, float(sceneSize_.y - b.y - b.h) * k.y,
                                  float(b.w) * k.x, float(b.h) * k.y};
             },
             [&] { DrawScene(step); });
+        sceneBoxNow_.reset();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     EachBox(
@@ -578,6 +590,7 @@ bool Renderer::OutOfBox(const PixelRect& reach) const {
 BackdropCache::Step Renderer::PrepareBackdrop() {
     // A kept backdrop needs a framebuffer of the scene's own to copy into.
     BackdropCache::Step step = BackdropCache::Step::Draw;
+    backdropDepthDrawn_ = false;
     if (!sceneTargetFailed_) {
         BackdropCache::Key key{{}, light_, clearColor_, sceneSize_, LiveGlContext()};
         for (const MeshDraw& d : backdropDraws_)
@@ -591,15 +604,17 @@ BackdropCache::Step Renderer::PrepareBackdrop() {
     }
     if (step != BackdropCache::Step::Keep) return step;
     std::string error;
-    if (!backdrop_.Image().Bind(sceneSize_, &error)) {
+    if (!backdrop_.Image().Bind(sceneSize_, &error, &sceneTarget_)) {
         Log("renderer: the backdrop is drawn every frame: " + error);
         backdrop_.Drop();
         return BackdropCache::Step::Draw;
     }
-    // The kept picture is made whole, whatever part of the window this frame draws.
+    // The kept picture is made whole, whatever part of the window this frame
+    // draws, and leaves the backdrop's depth in the scene's depth buffer.
     StartScene();
     UseSurfaceProgram();
     DrawMeshList(backdropDraws_);
+    backdropDepthDrawn_ = true;
     return BackdropCache::Step::Copy;
 }
 
@@ -607,8 +622,67 @@ void Renderer::DrawScene(BackdropCache::Step step) {
     if (step != BackdropCache::Step::Copy) StartScene();
     if (meshDraws_.empty() && (backdropDraws_.empty() || step == BackdropCache::Step::Copy)) return;
     UseSurfaceProgram();
-    if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
+    if (step != BackdropCache::Step::Copy)
+        DrawMeshList(backdropDraws_);
+    else if (!backdropDepthDrawn_)
+        DrawBackdropDepth();
     DrawMeshList(meshDraws_);
+}
+
+void Renderer::ClearDepthForBackdrop() {
+    // Once a frame and whole, before any box: a software GL clears a whole
+    // buffer tile by tile as it draws, where a part of one costs a quad
+    // through shaders of its own. No depth the frame does not draw again
+    // is ever read: each frame makes its own where its meshes land.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+std::vector<PixelBox> Renderer::DepthBoxes() const {
+    // Only what the frame's meshes meet needs the backdrop's depth: where
+    // none lands, the depth left from frames before is never read. One box
+    // round them all: each box costs the backdrop's draws and their set-up
+    // again, where depth alone costs little a pixel.
+    std::vector<PixelRect> reaches;
+    for (const MeshDraw& d : meshDraws_) {
+        if (!d.reach) return {PixelBox{0, 0, sceneSize_.x, sceneSize_.y}};
+        reaches.push_back(*d.reach);
+    }
+    const RedrawPlan plan = PlanRedraw(reaches, frameSize_, true);
+    if (plan.whole) return {PixelBox{0, 0, sceneSize_.x, sceneSize_.y}};
+    return SceneBoxes(plan.boxes, frameSize_, sceneSize_);
+}
+
+void Renderer::DrawBackdropDepth() {
+    // The same draws as the kept picture's, through the same vertex shader,
+    // so the depths are the same to the last bit; the copied colour is left
+    // as it is.
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
+    depthPass_ = true;
+    for (const PixelBox& d : DepthBoxes()) {
+        const PixelBox& in = sceneBoxNow_ ? *sceneBoxNow_ : d;
+        const int x0 = std::max(d.x, in.x), y0 = std::max(d.y, in.y);
+        const int x1 = std::min(d.x + d.w, in.x + in.w), y1 = std::min(d.y + d.h, in.y + in.h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        DrawMeshList(backdropDraws_, true);
+    }
+    depthPass_ = false;
+    if (sceneBoxNow_)
+        glScissor(sceneBoxNow_->x, sceneBoxNow_->y, sceneBoxNow_->w, sceneBoxNow_->h);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    if (uniforms_ != &surfaceUniforms_) {
+        uniforms_ = &surfaceUniforms_;
+        glUseProgram(surfaceProgram_.Name());
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (censusNow_)
+        census_.End({"scene", "kept backdrop's depth", false, glm::ivec2(0), glm::vec2(sceneSize_),
+                     long(sceneSize_.x) * sceneSize_.y});
 }
 
 void Renderer::DrawSceneAhead(BackdropCache::Step step) {
@@ -633,13 +707,36 @@ void Renderer::DrawSceneAhead(BackdropCache::Step step) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
+void Renderer::UseDepthProgramFor(const Material& material) {
+    if (!depthProgramTried_) {
+        depthProgramTried_ = true;
+        std::string error;
+        const ProgramCache cache(programCache_);
+        depthProgram_ = ShaderProgram::Build(shaders::SURFACE_VERTEX, shaders::DEPTH_FRAGMENT,
+                                             window_.IsGles(), &error, &cache);
+        if (depthProgram_)
+            depthUniforms_ = UniformsOf(*depthProgram_);
+        else
+            Log("renderer: the kept backdrop's depth is drawn with the surface shader: " + error);
+    }
+    // An opaque surface's shader cuts texels below half alpha; one whose
+    // texture has none below full alpha cuts nothing.
+    const bool cuts = material.mainTexture && material.mainTexture->HasAlpha();
+    const SurfaceUniforms* want = depthProgram_ && !cuts ? &depthUniforms_ : &surfaceUniforms_;
+    if (want == uniforms_) return;
+    uniforms_ = want;
+    glUseProgram(want == &depthUniforms_ ? depthProgram_->Name() : surfaceProgram_.Name());
+    currentCamera_ = nullptr;
+}
+
 void Renderer::UseSurfaceProgram() {
     glUseProgram(surfaceProgram_.Name());
     const glm::vec3 toLight = -glm::normalize(light_.direction);
     const glm::vec3 lightColor = light_.color * light_.intensity;
-    glUniform3fv(uniforms_.toLight, 1, glm::value_ptr(toLight));
-    glUniform3fv(uniforms_.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(uniforms_.ambient, 1, glm::value_ptr(light_.ambient));
+    uniforms_ = &surfaceUniforms_;
+    glUniform3fv(uniforms_->toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(uniforms_->lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(uniforms_->ambient, 1, glm::value_ptr(light_.ambient));
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -653,7 +750,7 @@ void Renderer::CopyBackdrop(std::span<const PixelBox> boxes) {
                      long(sceneSize_.x) * sceneSize_.y});
 }
 
-void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
+void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws, bool depthOnly) {
     if (draws.empty()) return;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -667,6 +764,8 @@ void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
             const Material& m = p < draw.materialCount ? frameMaterials_[draw.firstMaterial + p]
                                                        : primitives[p].material;
             if (m.transparent) {
+                // Translucent surfaces leave the depth as it was.
+                if (depthOnly) continue;
                 const glm::vec3 centre(draw.world * glm::vec4(draw.mesh->GetBounds().Center(), 1));
                 const glm::vec3 eye = CameraPosition(draw.camera);
                 lateDraws_.push_back({d, p, glm::dot(centre - eye, CameraForward(draw.camera))});
