@@ -540,18 +540,16 @@ void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
             frameWhole_ ? std::vector<PixelBox>{} : SceneBoxes(frameBoxes_, frameSize_, sceneSize_);
         if (step == BackdropCache::Step::Copy) CopyBackdrop(boxes);
         if (step == BackdropCache::Step::Copy && !backdropDepthDrawn_ && !meshDraws_.empty())
-            ClearDepthForBackdrop();
+            DrawBackdropDepth(boxes);
         // Back from the scene's pixels to the window's, for what reaches a box.
         const glm::vec2 k = glm::vec2(frameSize_) / glm::max(glm::vec2(sceneSize_), 1.0f);
         EachBox(
             boxes,
             [&](const PixelBox& b) {
-                sceneBoxNow_ = b;
                 return PixelRect{float(b.x) * k.x, float(sceneSize_.y - b.y - b.h) * k.y,
                                  float(b.w) * k.x, float(b.h) * k.y};
             },
             [&] { DrawScene(step); });
-        sceneBoxNow_.reset();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     EachBox(
@@ -622,67 +620,67 @@ void Renderer::DrawScene(BackdropCache::Step step) {
     if (step != BackdropCache::Step::Copy) StartScene();
     if (meshDraws_.empty() && (backdropDraws_.empty() || step == BackdropCache::Step::Copy)) return;
     UseSurfaceProgram();
-    if (step != BackdropCache::Step::Copy)
-        DrawMeshList(backdropDraws_);
-    else if (!backdropDepthDrawn_)
-        DrawBackdropDepth();
+    if (step != BackdropCache::Step::Copy) DrawMeshList(backdropDraws_);
     DrawMeshList(meshDraws_);
 }
 
-void Renderer::ClearDepthForBackdrop() {
-    // Once a frame and whole, before any box: a software GL clears a whole
-    // buffer tile by tile as it draws, where a part of one costs a quad
-    // through shaders of its own. No depth the frame does not draw again
-    // is ever read: each frame makes its own where its meshes land.
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-}
-
-std::vector<PixelBox> Renderer::DepthBoxes() const {
+PixelBox Renderer::DepthBox() const {
     // Only what the frame's meshes meet needs the backdrop's depth: where
     // none lands, the depth left from frames before is never read. One box
     // round them all: each box costs the backdrop's draws and their set-up
     // again, where depth alone costs little a pixel.
+    const PixelBox all{0, 0, sceneSize_.x, sceneSize_.y};
     std::vector<PixelRect> reaches;
     for (const MeshDraw& d : meshDraws_) {
-        if (!d.reach) return {PixelBox{0, 0, sceneSize_.x, sceneSize_.y}};
+        if (!d.reach) return all;
         reaches.push_back(*d.reach);
     }
     const RedrawPlan plan = PlanRedraw(reaches, frameSize_, true);
-    if (plan.whole) return {PixelBox{0, 0, sceneSize_.x, sceneSize_.y}};
-    return SceneBoxes(plan.boxes, frameSize_, sceneSize_);
+    if (plan.whole) return all;
+    const std::vector<PixelBox> boxes = SceneBoxes(plan.boxes, frameSize_, sceneSize_);
+    return boxes.empty() ? PixelBox{} : boxes.front();
 }
 
-void Renderer::DrawBackdropDepth() {
+void Renderer::DrawBackdropDepth(std::span<const PixelBox> boxes) {
+    // Cleared whole: a software GL clears a whole buffer tile by tile as it
+    // draws, where a part of one costs a quad through shaders of its own.
+    // No depth the frame does not draw again is ever read.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Once for all the frame's boxes, round them: a software GL keeps a copy
+    // of the draws' state with its work at every change of program or colour
+    // writes, so a pass per box cost megabytes of its heap.
+    PixelBox in = DepthBox();
+    if (!boxes.empty()) {
+        int x0 = sceneSize_.x, y0 = sceneSize_.y, x1 = 0, y1 = 0;
+        for (const PixelBox& b : boxes) {
+            x0 = std::min(x0, b.x), y0 = std::min(y0, b.y);
+            x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
+        }
+        const int ix0 = std::max(in.x, x0), iy0 = std::max(in.y, y0);
+        in = {ix0, iy0, std::min(in.x + in.w, x1) - ix0, std::min(in.y + in.h, y1) - iy0};
+    }
+    if (in.Empty()) return;
     // The same draws as the kept picture's, through the same vertex shader,
     // so the depths are the same to the last bit; the copied colour is left
     // as it is.
-    glDepthMask(GL_TRUE);
+    UseSurfaceProgram();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_SCISSOR_TEST);
+    glScissor(in.x, in.y, in.w, in.h);
     depthPass_ = true;
-    for (const PixelBox& d : DepthBoxes()) {
-        const PixelBox& in = sceneBoxNow_ ? *sceneBoxNow_ : d;
-        const int x0 = std::max(d.x, in.x), y0 = std::max(d.y, in.y);
-        const int x1 = std::min(d.x + d.w, in.x + in.w), y1 = std::min(d.y + d.h, in.y + in.h);
-        if (x0 >= x1 || y0 >= y1) continue;
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        DrawMeshList(backdropDraws_, true);
-    }
+    DrawMeshList(backdropDraws_, true);
     depthPass_ = false;
-    if (sceneBoxNow_)
-        glScissor(sceneBoxNow_->x, sceneBoxNow_->y, sceneBoxNow_->w, sceneBoxNow_->h);
-    else
-        glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
     if (uniforms_ != &surfaceUniforms_) {
         uniforms_ = &surfaceUniforms_;
         glUseProgram(surfaceProgram_.Name());
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (censusNow_)
-        census_.End({"scene", "kept backdrop's depth", false, glm::ivec2(0), glm::vec2(sceneSize_),
-                     long(sceneSize_.x) * sceneSize_.y});
+        census_.End({"scene", "kept backdrop's depth", false, glm::ivec2(0), glm::vec2(in.w, in.h),
+                     in.Area()});
 }
 
 void Renderer::DrawSceneAhead(BackdropCache::Step step) {

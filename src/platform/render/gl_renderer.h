@@ -145,13 +145,12 @@ class Renderer : public IRenderer {
     // Opaque primitives in order, then transparent ones far to near; only
     // the opaque ones when `depthOnly`.
     void DrawMeshList(const std::vector<MeshDraw>& draws, bool depthOnly = false);
-    // The kept backdrop's depth into the scene's (where the frame draws and
-    // its meshes can land), after its colour was copied there.
-    void DrawBackdropDepth();
+    // The kept backdrop's depth into the scene's, where the frame draws
+    // (all of it, or round `boxes` of the scene's pixels) and its meshes
+    // can land, after its colour was copied there.
+    void DrawBackdropDepth(std::span<const PixelBox> boxes);
     // Where the frame's meshes can land, in the scene's pixels.
-    std::vector<PixelBox> DepthBoxes() const;
-    // Makes way for it.
-    void ClearDepthForBackdrop();
+    PixelBox DepthBox() const;
     // During it: the depth program for a surface that cuts no texel, the
     // surface program for one that does (or when the former does not build).
     void UseDepthProgramFor(const Material& material);
@@ -223,8 +222,7 @@ class Renderer : public IRenderer {
     // The box being drawn, window pixels from the top-left: draws that do
     // not reach it are left out.
     std::optional<PixelRect> box_;
-    std::optional<PixelBox> glBox_;        // the same, as glScissor takes it
-    std::optional<PixelBox> sceneBoxNow_;  // the box of the scene's pixels being drawn
+    std::optional<PixelBox> glBox_;  // the same, as glScissor takes it
     bool OutOfBox(const PixelRect& reach) const;
     bool frameWhole_ = true;
     RedrawMode redraw_ = RedrawMode::Boxes;
