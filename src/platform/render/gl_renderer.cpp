@@ -539,7 +539,9 @@ void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
         const std::vector<PixelBox> boxes =
             frameWhole_ ? std::vector<PixelBox>{} : SceneBoxes(frameBoxes_, frameSize_, sceneSize_);
         if (step == BackdropCache::Step::Copy) CopyBackdrop(boxes);
-        if (step == BackdropCache::Step::Copy && !backdropDepthDrawn_ && !meshDraws_.empty())
+        // (A frame in boxes may have none in the scene.)
+        if (step == BackdropCache::Step::Copy && !backdropDepthDrawn_ && !meshDraws_.empty() &&
+            (frameWhole_ || !boxes.empty()))
             DrawBackdropDepth(boxes);
         // Back from the scene's pixels to the window's, for what reaches a box.
         const glm::vec2 k = glm::vec2(frameSize_) / glm::max(glm::vec2(sceneSize_), 1.0f);
