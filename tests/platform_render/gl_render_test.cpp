@@ -772,8 +772,10 @@ TEST_P(GlRenderTest, ATargetTheDriverCannotMakeIsRefusedAndSaysWhy) {
 // the depth of the one it was copied from, either way it is copied. The
 // depth is read by a quad drawn half way in with a strict test: it lands
 // where the depth found is farther.
-TEST_P(GlRenderTest, ACopyInBoxesTakesColourAndDepthThereAlone) {
-    constexpr int CW = 40, CH = 30;
+// A green quad over the whole viewport, half way in, drawn with
+// DrawArrays(GL_TRIANGLE_STRIP, 0, 4) and no arrays: with a strict depth
+// test it shows where the depth found is farther.
+std::optional<ShaderProgram> GreenProbe(bool gles, std::string* error) {
     const char* vertex = R"(
 const vec2 corners[4] = vec2[4](vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1));
 void main() { gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0); }
@@ -782,18 +784,25 @@ void main() { gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0); }
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
 )";
+    return ShaderProgram::Build(vertex, fragment, gles, error);
+}
+
+void ClearTo(glm::vec3 colour, float depth) {
+    glClearColor(colour.r, colour.g, colour.b, 1.0f);
+    glClearDepthf(depth);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+TEST_P(GlRenderTest, ACopyInBoxesTakesColourAndDepthThereAlone) {
+    constexpr int CW = 40, CH = 30;
     std::string error;
-    auto probe = ShaderProgram::Build(vertex, fragment, window->IsGles(), &error);
+    auto probe = GreenProbe(window->IsGles(), &error);
     ASSERT_TRUE(probe) << error;
     GLuint noArrays = 0;
     glGenVertexArrays(1, &noArrays);
     // Near red on the left, far blue on the right; the copy's target black
     // and between the two.
-    auto clear = [](glm::vec3 colour, float depth) {
-        glClearColor(colour.r, colour.g, colour.b, 1.0f);
-        glClearDepthf(depth);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    };
+    const auto clear = ClearTo;
     const std::vector<PixelBox> boxes{{14, 3, 10, 8}, {30, 20, 6, 7}, {0, 0, 1, 1}};
     for (const bool images : COPY_AS_IMAGES) {
         SCOPED_TRACE(CopyName(images));
@@ -840,6 +849,63 @@ void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
                                   << Near({got[0], got[1], got[2]}, want).message();
             }
         EXPECT_EQ(wrong, 0) << "pixels unlike their copy";
+        glUseProgram(0);
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glDeleteVertexArrays(1, &noArrays);
+}
+
+// A target made without depth and bound with another's draws against that
+// one's depth buffer, and only one of that size: after the other is remade,
+// it follows the new buffer. Colours stay each target's own.
+TEST_P(GlRenderTest, ATargetBoundWithAnothersDepthDrawsAgainstIt) {
+    std::string error;
+    auto probe = GreenProbe(window->IsGles(), &error);
+    ASSERT_TRUE(probe) << error;
+    GLuint noArrays = 0;
+    glGenVertexArrays(1, &noArrays);
+    SceneTarget scene, other;
+    SceneTarget shared(false);
+    const glm::ivec2 sizes[] = {{24, 16}, {12, 10}};
+    ASSERT_TRUE(other.Bind(sizes[1], &error)) << error;
+    EXPECT_FALSE(shared.Bind(sizes[0], &error, &other)) << "a depth of another size";
+    EXPECT_NE(error.find("12 x 10, not 24 x 16"), std::string::npos) << error;
+    for (const glm::ivec2 size : sizes) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        ASSERT_TRUE(scene.Bind(size, &error)) << error;
+        glViewport(0, 0, size.x, size.y);
+        ClearTo({0, 0, 0}, 1.0f);
+        // Near on the left half of the depth both draw against.
+        ASSERT_TRUE(shared.Bind(size, &error, &scene)) << error;
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, size.x / 2, size.y);
+        glClearDepthf(0.2f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glClearDepthf(1.0f);
+        ASSERT_TRUE(scene.Bind(size, &error)) << error;
+        glUseProgram(probe->Name());
+        glBindVertexArray(noArrays);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_DEPTH_TEST);
+        std::vector<uint8_t> rgba(size_t(size.x) * size.y * 4);
+        for (const SceneTarget* target : {&scene, &shared}) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target->Framebuffer());
+            glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            auto at = [&](int x) {
+                const uint8_t* p = &rgba[(size_t(size.y / 2) * size.x + x) * 4];
+                return Rgb{p[0], p[1], p[2]};
+            };
+            const bool mine = target == &scene;
+            EXPECT_TRUE(Near(at(1), mine ? Rgb{0, 0, 0} : Rgb{0, 0, 255})) << "in front, left";
+            EXPECT_TRUE(Near(at(size.x - 2), mine ? Rgb{0, 255, 0} : Rgb{0, 0, 255}))
+                << "behind, right";
+        }
         glUseProgram(0);
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -919,6 +985,46 @@ TEST_P(GlRenderTest, KeptBackdropLooksAsDrawnAndKeepsItsDepth) {
         EXPECT_TRUE(Near(pixel(recoloured, leftNear + glm::vec3(0, 1, 0)), {255, 0, 255}));
         EXPECT_TRUE(Near(pixel(recoloured, behindWall), {255, 0, 255}));
         EXPECT_TRUE(Near(pixel(recoloured, beforeWall), {0, 255, 0}));
+    }
+}
+
+// Where a kept backdrop's texture cuts its surface (texels below half
+// alpha), what stands behind it shows through in every frame, kept and
+// copied as when drawn: the backdrop's depth is cut there too.
+TEST_P(GlRenderTest, AKeptBackdropStaysCutWhereItsTextureIs) {
+    const CameraParams camera = Camera({0, 0, W, H});
+    ImageRgba halfCut = Solid(8, 8, {255, 255, 0});
+    for (size_t i = 0; i < halfCut.pixels.size(); i += 4)
+        if ((i / 4) % 8 < 4) halfCut.pixels[i + 3] = 0;  // the left half of the texture
+    Material wall;
+    wall.unlit = true;
+    wall.mainTexture = std::make_shared<Texture>(std::move(halfCut), Texture::Wrap::ClampToEdge);
+    Material behind;
+    behind.unlit = true;
+    behind.color = {1, 0, 0, 1};
+    const auto wallMesh = MakeQuad(2, 2), behindMesh = MakeQuad(3, 3);
+    auto at = [](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); };
+    // Seen from the camera, world +x is on the left, as is the texture's left half.
+    const glm::vec3 cutSide{0.5f, 0, 2}, wholeSide{-0.5f, 0, 2};
+    for (const bool images : COPY_AS_IMAGES) {
+        SCOPED_TRACE(CopyName(images));
+        const ScopedImageCopies copies(images);
+        std::vector<Shot> shots;
+        for (const char* step : {"drawn", "kept", "copied", "copied again"}) {
+            renderer->BeginFrame({0, 0, 0, 1});
+            renderer->DrawBackdrop(wallMesh, at({0, 0, 2}), std::span(&wall, 1), camera);
+            renderer->DrawMesh(behindMesh, at({0, 0, 3}), std::span(&behind, 1), camera);
+            renderer->EndFrame();
+            shots.push_back(Take());
+            window->SwapBuffers();
+            auto pixel = [&](glm::vec3 p) {
+                const glm::vec3 s = WorldToScreen(camera, p);
+                return shots.back().At(int(s.x), H - 1 - int(s.y));
+            };
+            EXPECT_TRUE(Near(pixel(cutSide), {255, 0, 0})) << step << ": seen through the cut";
+            EXPECT_TRUE(Near(pixel(wholeSide), {255, 255, 0})) << step << ": hidden behind";
+            EXPECT_EQ(shots.back().rgb, shots.front().rgb) << step << " differs from the first";
+        }
     }
 }
 

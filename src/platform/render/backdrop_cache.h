@@ -11,10 +11,13 @@
 //   Copy  Image() holds it: copy that into the scene and draw nothing.
 //
 // Waiting one frame before keeping means a backdrop that changes every
-// frame never pays for the copy. Image() holds the backdrop's colour and
-// depth at the scene's size, so what is drawn after the copy meets the same
-// depths as if the backdrop had been drawn. A key holds its meshes and
-// textures alive until the next key without them. Main thread.
+// frame never pays for the copy. Image() holds the backdrop's colour at the
+// scene's size and draws against the scene's depth buffer, so no second one
+// as large as the colour is held: the Keep step leaves the backdrop's depth
+// there, and after a copy the renderer draws the backdrop again with colour
+// writes off where the frame's meshes land, so what is drawn after the copy
+// meets the same depths as if the backdrop had been drawn. A key holds its
+// meshes and textures alive until the next key without them. Main thread.
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -50,7 +53,8 @@ class BackdropCache {
     enum class Step { Draw, Keep, Copy };
 
     Step Plan(Key key);
-    // Where a Keep step draws, and a Copy step copies from.
+    // Where a Keep step draws, and a Copy step copies from: bound with the
+    // scene's target, whose depth it shares.
     SceneTarget& Image() { return image_; }
     // Forgets the kept picture (say, when Image() could not be made).
     void Drop();
@@ -59,7 +63,7 @@ class BackdropCache {
     Key last_;
     Key kept_;
     bool holding_ = false;
-    SceneTarget image_;
+    SceneTarget image_{false};
 };
 
 }  // namespace mj

@@ -48,6 +48,17 @@ bool CutTo(PixelBox& b, const PixelBox& by) {
 
 }  // namespace
 
+Renderer::SurfaceUniforms Renderer::UniformsOf(const ShaderProgram& p) {
+    // A program without one of them (the depth program) gets -1, which GL
+    // takes and ignores.
+    return {p.Uniform("uModel"),        p.Uniform("uViewProjection"),
+            p.Uniform("uNormalMatrix"), p.Uniform("uUvTransform"),
+            p.Uniform("uTexture"),      p.Uniform("uColor"),
+            p.Uniform("uToLight"),      p.Uniform("uLightColor"),
+            p.Uniform("uAmbient"),      p.Uniform("uEye"),
+            p.Uniform("uLit"),          p.Uniform("uTransparent")};
+}
+
 std::unique_ptr<Renderer> Renderer::Create(Window& window,
                                            const std::filesystem::path& programCache) {
     std::string error;
@@ -64,8 +75,10 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window,
         Log("renderer: the picture shader does not build: " + error);
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(
+    std::unique_ptr<Renderer> renderer(
         new Renderer(window, std::move(*surface), std::move(*picture)));
+    renderer->programCache_ = programCache;
+    return renderer;
 }
 
 Renderer::Renderer(Window& window, ShaderProgram surface, ShaderProgram picture)
@@ -74,15 +87,9 @@ Renderer::Renderer(Window& window, ShaderProgram surface, ShaderProgram picture)
       pictureProgram_(std::move(picture)),
       white_(White(1), Texture::Wrap::ClampToEdge),
       whiteSurface_(White(2), Texture::Wrap::Repeat) {
-    const auto& p = surfaceProgram_;
-    uniforms_ = {p.Uniform("uModel"),        p.Uniform("uViewProjection"),
-                 p.Uniform("uNormalMatrix"), p.Uniform("uUvTransform"),
-                 p.Uniform("uTexture"),      p.Uniform("uColor"),
-                 p.Uniform("uToLight"),      p.Uniform("uLightColor"),
-                 p.Uniform("uAmbient"),      p.Uniform("uEye"),
-                 p.Uniform("uLit"),          p.Uniform("uTransparent")};
+    surfaceUniforms_ = UniformsOf(surfaceProgram_);
     glUseProgram(surfaceProgram_.Name());
-    glUniform1i(uniforms_.texture, 0);
+    glUniform1i(surfaceUniforms_.texture, 0);
     pictureWindowSize_ = pictureProgram_.Uniform("uWindowSize");
     glUseProgram(pictureProgram_.Name());
     glUniform1i(pictureProgram_.Uniform("uTexture"), 0);
@@ -578,9 +585,9 @@ void Renderer::UseCamera(const CameraParams& camera) {
     const PixelBox v = SceneViewport(camera.rect, frameSize_, sceneSize_);
     glViewport(v.x, v.y, v.w, v.h);
     const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
-    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(uniforms_->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 eye = CameraPosition(camera);
-    glUniform3fv(uniforms_.eye, 1, glm::value_ptr(eye));
+    glUniform3fv(uniforms_->eye, 1, glm::value_ptr(eye));
 }
 
 void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass) {
@@ -590,15 +597,16 @@ void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transp
                                    ? frameMaterials_[draw.firstMaterial + primitive]
                                    : draw.mesh->Primitives()[primitive].material;
     if (material.transparent != transparentPass) return;
+    if (depthPass_) UseDepthProgramFor(material);
     if (currentCamera_ != &draw.camera) UseCamera(draw.camera);
-    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
+    glUniformMatrix4fv(uniforms_->model, 1, GL_FALSE, glm::value_ptr(draw.world));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
-    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(uniforms_.uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
+    glUniformMatrix3fv(uniforms_->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(uniforms_->uvTransform, material.mainTextureScale.x, material.mainTextureScale.y,
                 material.mainTextureOffset.x, material.mainTextureOffset.y);
-    glUniform4fv(uniforms_.color, 1, glm::value_ptr(material.color));
-    glUniform1i(uniforms_.lit, material.unlit ? 0 : 1);
-    glUniform1i(uniforms_.transparent, material.transparent ? 1 : 0);
+    glUniform4fv(uniforms_->color, 1, glm::value_ptr(material.color));
+    glUniform1i(uniforms_->lit, material.unlit ? 0 : 1);
+    glUniform1i(uniforms_->transparent, material.transparent ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, TextureOrWhite(material.mainTexture, whiteSurface_));
     glBindVertexArray(gpu[primitive].vertexArray);
     if (censusNow_) census_.Begin();
@@ -634,6 +642,10 @@ void Renderer::DrawPasses(bool any3D, BackdropCache::Step step) {
         const std::vector<PixelBox> boxes =
             frameWhole_ ? std::vector<PixelBox>{} : SceneBoxes(frameBoxes_, frameSize_, sceneSize_);
         if (step == BackdropCache::Step::Copy) CopyBackdrop(boxes);
+        // (A frame in boxes may have none in the scene.)
+        if (step == BackdropCache::Step::Copy && !backdropDepthDrawn_ && !meshDraws_.empty() &&
+            (frameWhole_ || !boxes.empty()))
+            DrawBackdropDepth(boxes);
         // Back from the scene's pixels to the window's, for what reaches a box.
         const glm::vec2 k = glm::vec2(frameSize_) / glm::max(glm::vec2(sceneSize_), 1.0f);
         EachBox(
@@ -682,6 +694,7 @@ bool Renderer::OutOfBox(const PixelRect& reach) const {
 BackdropCache::Step Renderer::PrepareBackdrop() {
     // A kept backdrop needs a framebuffer of the scene's own to copy into.
     BackdropCache::Step step = BackdropCache::Step::Draw;
+    backdropDepthDrawn_ = false;
     if (!sceneTargetFailed_) {
         BackdropCache::Key key{{}, light_, clearColor_, sceneSize_, LiveGlContext()};
         for (const MeshDraw& d : backdropDraws_)
@@ -695,15 +708,17 @@ BackdropCache::Step Renderer::PrepareBackdrop() {
     }
     if (step != BackdropCache::Step::Keep) return step;
     std::string error;
-    if (!backdrop_.Image().Bind(sceneSize_, &error)) {
+    if (!backdrop_.Image().Bind(sceneSize_, &error, &sceneTarget_)) {
         Log("renderer: the backdrop is drawn every frame: " + error);
         backdrop_.Drop();
         return BackdropCache::Step::Draw;
     }
-    // The kept picture is made whole, whatever part of the window this frame draws.
+    // The kept picture is made whole, whatever part of the window this frame
+    // draws, and leaves the backdrop's depth in the scene's depth buffer.
     StartScene();
     UseSurfaceProgram();
     DrawMeshList(backdropDraws_);
+    backdropDepthDrawn_ = true;
     return BackdropCache::Step::Copy;
 }
 
@@ -732,12 +747,12 @@ void Renderer::HideCoveredScene() {
     if (gpu.empty()) return;
     glViewport(0, 0, sceneSize_.x, sceneSize_.y);
     const glm::mat4 clip(1.0f);  // the quad's corners are where it lands
-    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(clip));
-    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
-    glUniform4f(uniforms_.uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
-    glUniform4f(uniforms_.color, 1.0f, 1.0f, 1.0f, 1.0f);
-    glUniform1i(uniforms_.lit, 0);
-    glUniform1i(uniforms_.transparent, 0);
+    glUniformMatrix4fv(uniforms_->viewProjection, 1, GL_FALSE, glm::value_ptr(clip));
+    glUniformMatrix3fv(uniforms_->normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+    glUniform4f(uniforms_->uvTransform, 1.0f, 1.0f, 0.0f, 0.0f);
+    glUniform4f(uniforms_->color, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(uniforms_->lit, 0);
+    glUniform1i(uniforms_->transparent, 0);
     glBindTexture(GL_TEXTURE_2D, whiteSurface_.Upload());
     glBindVertexArray(gpu[0].vertexArray);
     const glm::vec2 size = glm::max(glm::vec2(sceneSize_), glm::vec2(1.0f));
@@ -749,7 +764,7 @@ void Renderer::HideCoveredScene() {
         // At z = -1, the near plane: depth 0, which no mesh is nearer than.
         glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3((from + to) * 0.5f, -1.0f));
         model = glm::scale(model, glm::vec3((to - from) * 0.5f, 1.0f));
-        glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix4fv(uniforms_->model, 1, GL_FALSE, glm::value_ptr(model));
         glDrawElements(GL_TRIANGLES, gpu[0].indexCount, GL_UNSIGNED_INT, nullptr);
         if (censusNow_)
             census_.End({"clear", "depth under opaque pictures", false, glm::ivec2(0),
@@ -757,6 +772,65 @@ void Renderer::HideCoveredScene() {
     }
     // The meshes set their cameras' again.
     currentCamera_ = nullptr;
+}
+
+PixelBox Renderer::DepthBox() const {
+    // Only what the frame's meshes meet needs the backdrop's depth: where
+    // none lands, the depth left from frames before is never read. One box
+    // round them all: each box costs the backdrop's draws and their set-up
+    // again, where depth alone costs little a pixel.
+    const PixelBox all{0, 0, sceneSize_.x, sceneSize_.y};
+    std::vector<PixelRect> reaches;
+    for (const MeshDraw& d : meshDraws_) {
+        if (!d.reach) return all;
+        reaches.push_back(*d.reach);
+    }
+    const RedrawPlan plan = PlanRedraw(reaches, frameSize_, true);
+    if (plan.whole) return all;
+    const std::vector<PixelBox> boxes = SceneBoxes(plan.boxes, frameSize_, sceneSize_);
+    return boxes.empty() ? PixelBox{} : boxes.front();
+}
+
+void Renderer::DrawBackdropDepth(std::span<const PixelBox> boxes) {
+    // Cleared whole: a software GL clears a whole buffer tile by tile as it
+    // draws, where a part of one costs a quad through shaders of its own.
+    // No depth the frame does not draw again is ever read.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Once for all the frame's boxes, round them: a software GL keeps a copy
+    // of the draws' state with its work at every change of program or colour
+    // writes, so a pass per box cost megabytes of its heap.
+    PixelBox in = DepthBox();
+    if (!boxes.empty()) {
+        int x0 = sceneSize_.x, y0 = sceneSize_.y, x1 = 0, y1 = 0;
+        for (const PixelBox& b : boxes) {
+            x0 = std::min(x0, b.x), y0 = std::min(y0, b.y);
+            x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
+        }
+        const int ix0 = std::max(in.x, x0), iy0 = std::max(in.y, y0);
+        in = {ix0, iy0, std::min(in.x + in.w, x1) - ix0, std::min(in.y + in.h, y1) - iy0};
+    }
+    if (in.Empty()) return;
+    // The same draws as the kept picture's, through the same vertex shader,
+    // so the depths are the same to the last bit; the copied colour is left
+    // as it is.
+    UseSurfaceProgram();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(in.x, in.y, in.w, in.h);
+    depthPass_ = true;
+    DrawMeshList(backdropDraws_, true);
+    depthPass_ = false;
+    glDisable(GL_SCISSOR_TEST);
+    if (uniforms_ != &surfaceUniforms_) {
+        uniforms_ = &surfaceUniforms_;
+        glUseProgram(surfaceProgram_.Name());
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (censusNow_)
+        census_.End({"scene", "kept backdrop's depth", false, glm::ivec2(0), glm::vec2(in.w, in.h),
+                     in.Area()});
 }
 
 void Renderer::DrawSceneAhead(BackdropCache::Step step) {
@@ -781,13 +855,36 @@ void Renderer::DrawSceneAhead(BackdropCache::Step step) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
+void Renderer::UseDepthProgramFor(const Material& material) {
+    if (!depthProgramTried_) {
+        depthProgramTried_ = true;
+        std::string error;
+        const ProgramCache cache(programCache_);
+        depthProgram_ = ShaderProgram::Build(shaders::SURFACE_VERTEX, shaders::DEPTH_FRAGMENT,
+                                             window_.IsGles(), &error, &cache);
+        if (depthProgram_)
+            depthUniforms_ = UniformsOf(*depthProgram_);
+        else
+            Log("renderer: the kept backdrop's depth is drawn with the surface shader: " + error);
+    }
+    // An opaque surface's shader cuts texels below half alpha; one whose
+    // texture has none below full alpha cuts nothing.
+    const bool cuts = material.mainTexture && material.mainTexture->HasAlpha();
+    const SurfaceUniforms* want = depthProgram_ && !cuts ? &depthUniforms_ : &surfaceUniforms_;
+    if (want == uniforms_) return;
+    uniforms_ = want;
+    glUseProgram(want == &depthUniforms_ ? depthProgram_->Name() : surfaceProgram_.Name());
+    currentCamera_ = nullptr;
+}
+
 void Renderer::UseSurfaceProgram() {
     glUseProgram(surfaceProgram_.Name());
     const glm::vec3 toLight = -glm::normalize(light_.direction);
     const glm::vec3 lightColor = light_.color * light_.intensity;
-    glUniform3fv(uniforms_.toLight, 1, glm::value_ptr(toLight));
-    glUniform3fv(uniforms_.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(uniforms_.ambient, 1, glm::value_ptr(light_.ambient));
+    uniforms_ = &surfaceUniforms_;
+    glUniform3fv(uniforms_->toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(uniforms_->lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(uniforms_->ambient, 1, glm::value_ptr(light_.ambient));
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -801,7 +898,7 @@ void Renderer::CopyBackdrop(std::span<const PixelBox> boxes) {
                      long(sceneSize_.x) * sceneSize_.y});
 }
 
-void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
+void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws, bool depthOnly) {
     if (draws.empty()) return;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -815,6 +912,8 @@ void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws) {
             const Material& m = p < draw.materialCount ? frameMaterials_[draw.firstMaterial + p]
                                                        : primitives[p].material;
             if (m.transparent) {
+                // Translucent surfaces leave the depth as it was.
+                if (depthOnly) continue;
                 const glm::vec3 centre(draw.world * glm::vec4(draw.mesh->GetBounds().Center(), 1));
                 const glm::vec3 eye = CameraPosition(draw.camera);
                 lateDraws_.push_back({d, p, glm::dot(centre - eye, CameraForward(draw.camera))});

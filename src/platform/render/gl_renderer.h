@@ -115,6 +115,7 @@ class Renderer : public IRenderer {
     };
 
     Renderer(Window& window, ShaderProgram surface, ShaderProgram picture);
+    static SurfaceUniforms UniformsOf(const ShaderProgram& program);
     // One quad of a picture, `quad` of its rect, into the frame's batches.
     void AddPictureQuad(const QuadSource& from, const Edges& quad, bool blended);
     void Record(std::vector<MeshDraw>& list, const std::shared_ptr<Mesh>& mesh,
@@ -147,8 +148,18 @@ class Renderer : public IRenderer {
     // The kept backdrop into the scene, in place of its clear and its draws:
     // all of it, or only `boxes` of the scene's pixels.
     void CopyBackdrop(std::span<const PixelBox> boxes);
-    // Opaque primitives in order, then transparent ones far to near.
-    void DrawMeshList(const std::vector<MeshDraw>& draws);
+    // Opaque primitives in order, then transparent ones far to near; only
+    // the opaque ones when `depthOnly`.
+    void DrawMeshList(const std::vector<MeshDraw>& draws, bool depthOnly = false);
+    // The kept backdrop's depth into the scene's, where the frame draws
+    // (all of it, or round `boxes` of the scene's pixels) and its meshes
+    // can land, after its colour was copied there.
+    void DrawBackdropDepth(std::span<const PixelBox> boxes);
+    // Where the frame's meshes can land, in the scene's pixels.
+    PixelBox DepthBox() const;
+    // During it: the depth program for a surface that cuts no texel, the
+    // surface program for one that does (or when the former does not build).
+    void UseDepthProgramFor(const Material& material);
     // Makes and binds the scene's framebuffer; on failure says so and
     // leaves the scene to be drawn straight into the window.
     bool BindSceneTarget();
@@ -175,7 +186,15 @@ class Renderer : public IRenderer {
     Window& window_;
     ShaderProgram surfaceProgram_;
     ShaderProgram pictureProgram_;
-    SurfaceUniforms uniforms_{};
+    SurfaceUniforms surfaceUniforms_{};
+    // The program a kept backdrop's depth is drawn with (built when first
+    // needed), and its uniforms: only the position's are there.
+    std::optional<ShaderProgram> depthProgram_;
+    SurfaceUniforms depthUniforms_{};
+    bool depthProgramTried_ = false;
+    std::filesystem::path programCache_;
+    const SurfaceUniforms* uniforms_ = &surfaceUniforms_;  // the bound program's
+    bool depthPass_ = false;
     int pictureWindowSize_ = -1;
     // What an untextured picture and surface sample. A software GL builds
     // drawing code per kind of texture (wrap, filter, levels), so each white
@@ -194,6 +213,7 @@ class Renderer : public IRenderer {
     SceneScale sceneScale_;
     SceneTarget sceneTarget_;
     BackdropCache backdrop_;
+    bool backdropDepthDrawn_ = false;  // this frame's Keep step left it in the scene's depth
     float frameScale_ = 1.0f;
     unsigned windowFramebuffer_ = 0;  // 0 on most platforms, not on all
     unsigned target_ = 0;             // what the frame is drawn into: the window or canvas_

@@ -1,5 +1,5 @@
 #pragma once
-// The renderer's two programs, written in the common subset of GLSL 3.30
+// The renderer's programs, written in the common subset of GLSL 3.30
 // and GLSL ES 3.00 (shader_program.h adds the #version line). Attribute
 // locations are fixed here and used by mesh.cpp and gl_renderer.cpp.
 //
@@ -77,6 +77,13 @@ void main() {
     }
     fragColor = vec4(rgb, uTransparent != 0 ? base.a : 1.0);
 }
+)";
+
+// Depth alone, drawn with colour writes off, for surfaces with no texel to
+// cut: with SURFACE_VERTEX it lands at the very depths the surface program
+// gives, and a software GL shades nothing per pixel.
+inline constexpr const char* DEPTH_FRAGMENT = R"(
+void main() {}
 )";
 
 // A GUI picture: aPosition in window pixels from the top-left, with aUv and

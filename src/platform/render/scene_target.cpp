@@ -15,17 +15,27 @@ void SceneTarget::Release() {
         glDeleteTextures(1, &color_);
         glDeleteRenderbuffers(1, &depth_);
     }
-    framebuffer_ = color_ = depth_ = 0;
+    framebuffer_ = color_ = depth_ = sharedDepth_ = 0;
     size_ = glm::ivec2(0);
     context_ = 0;
 }
 
-bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
-    if (context_ == LiveGlContext() && size == size_ && framebuffer_ != 0) {
+bool SceneTarget::Bind(glm::ivec2 size, std::string* error, const SceneTarget* depthOf) {
+    const unsigned shared =
+        depthOf && !withDepth_ && depthOf->context_ == LiveGlContext() ? depthOf->depth_ : 0;
+    if (context_ == LiveGlContext() && size == size_ && framebuffer_ != 0 &&
+        shared == sharedDepth_) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         return true;
     }
     Release();
+    if (depthOf && !withDepth_ && (shared == 0 || depthOf->size_ != size)) {
+        if (error)
+            *error = "the depth to share is " + std::to_string(depthOf->size_.x) + " x " +
+                     std::to_string(depthOf->size_.y) + ", not " + std::to_string(size.x) + " x " +
+                     std::to_string(size.y);
+        return false;
+    }
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     context_ = LiveGlContext();
@@ -51,8 +61,9 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    if (withDepth_)
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (withDepth_ || shared != 0)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  withDepth_ ? depth_ : shared);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -64,6 +75,7 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error) {
         return false;
     }
     size_ = size;
+    sharedDepth_ = shared;
     smooth_ = true;
     return true;
 }

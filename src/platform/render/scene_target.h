@@ -4,7 +4,10 @@
 // scene_scale.h), laid over the window as a picture (scene_layout.h), and
 // what a kept backdrop is held in (backdrop_cache.h). Made without depth, it
 // is the canvas a window whose back buffer forgets the last frame is drawn
-// on (gl_renderer.h). Only what OpenGL ES 3.0 (and so WebGL 2) has.
+// on (gl_renderer.h); made without depth and bound with another target's,
+// it draws against that one's depth buffer, which the two then share (a
+// depth buffer of the scene's size is as large as its colour). Only what
+// OpenGL ES 3.0 (and so WebGL 2) has.
 // Needs the window's context current; names made in a context that is gone are forgotten, not
 // deleted.
 #include <cstdint>
@@ -25,10 +28,13 @@ class SceneTarget {
 
     // Makes it `size` (if it is not already) and binds it for drawing.
     // False, with the reason in `error`, when the driver cannot make it;
-    // the binding is then left as it was.
-    bool Bind(glm::ivec2 size, std::string* error);
-    // Copies colour and depth, pixel for pixel, into `other` (of the same
-    // size), all of it or only `boxes`, and leaves `other` bound. Where the
+    // the binding is then left as it was. A target made without depth draws
+    // against `depthOf`'s (bound at this size first), remade whenever that
+    // one's depth buffer is another.
+    bool Bind(glm::ivec2 size, std::string* error, const SceneTarget* depthOf = nullptr);
+    // Copies colour and depth (where both have one of their own), pixel for
+    // pixel, into `other` (of the same size), all of it or only `boxes`,
+    // and leaves `other` bound. Where the
     // GL copies images (gl_api.h) they are copied as they are; elsewhere
     // they are blitted with the scissor test off: a software GL copies the
     // colour's memory for an unscissored blit, but draws a scissored one,
@@ -49,6 +55,7 @@ class SceneTarget {
     unsigned framebuffer_ = 0;
     unsigned color_ = 0;  // a texture
     unsigned depth_ = 0;
+    unsigned sharedDepth_ = 0;  // another target's, not ours to delete
     glm::ivec2 size_{0};
     uint64_t context_ = 0;
     bool smooth_ = true;
