@@ -858,7 +858,8 @@ TEST_P(GlRenderTest, ACopyInBoxesTakesColourAndDepthThereAlone) {
 
 // A target made without depth and bound with another's draws against that
 // one's depth buffer, and only one of that size: after the other is remade,
-// it follows the new buffer. Colours stay each target's own.
+// at another size or the same, it follows the new buffer. Colours stay each
+// target's own.
 TEST_P(GlRenderTest, ATargetBoundWithAnothersDepthDrawsAgainstIt) {
     std::string error;
     auto probe = GreenProbe(window->IsGles(), &error);
@@ -867,12 +868,15 @@ TEST_P(GlRenderTest, ATargetBoundWithAnothersDepthDrawsAgainstIt) {
     glGenVertexArrays(1, &noArrays);
     SceneTarget scene, other;
     SceneTarget shared(false);
-    const glm::ivec2 sizes[] = {{24, 16}, {12, 10}};
+    // The last remakes the same size: the GL may hand out a deleted
+    // buffer's name again.
+    const glm::ivec2 sizes[] = {{24, 16}, {12, 10}, {12, 10}};
     ASSERT_TRUE(other.Bind(sizes[1], &error)) << error;
     EXPECT_FALSE(shared.Bind(sizes[0], &error, &other)) << "a depth of another size";
     EXPECT_NE(error.find("12 x 10, not 24 x 16"), std::string::npos) << error;
     for (const glm::ivec2 size : sizes) {
         SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        scene.Release();
         ASSERT_TRUE(scene.Bind(size, &error)) << error;
         glViewport(0, 0, size.x, size.y);
         ClearTo({0, 0, 0}, 1.0f);

@@ -5,6 +5,14 @@
 
 namespace mj {
 
+namespace {
+// Which making of a depth buffer a target holds: a GL may give a deleted
+// buffer's name to the next one made, so a sharer that compared names
+// alone would keep drawing against the old buffer its framebuffer still
+// holds.
+uint64_t depthsMade = 0;
+}  // namespace
+
 SceneTarget::~SceneTarget() {
     Release();
 }
@@ -16,6 +24,7 @@ void SceneTarget::Release() {
         glDeleteRenderbuffers(1, &depth_);
     }
     framebuffer_ = color_ = depth_ = sharedDepth_ = 0;
+    depthMade_ = sharedMade_ = 0;
     size_ = glm::ivec2(0);
     context_ = 0;
 }
@@ -23,8 +32,9 @@ void SceneTarget::Release() {
 bool SceneTarget::Bind(glm::ivec2 size, std::string* error, const SceneTarget* depthOf) {
     const unsigned shared =
         depthOf && !withDepth_ && depthOf->context_ == LiveGlContext() ? depthOf->depth_ : 0;
+    const uint64_t sharedMade = shared != 0 ? depthOf->depthMade_ : 0;
     if (context_ == LiveGlContext() && size == size_ && framebuffer_ != 0 &&
-        shared == sharedDepth_) {
+        shared == sharedDepth_ && sharedMade == sharedMade_) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         return true;
     }
@@ -58,6 +68,7 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error, const SceneTarget* d
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        depthMade_ = ++depthsMade;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
@@ -76,6 +87,7 @@ bool SceneTarget::Bind(glm::ivec2 size, std::string* error, const SceneTarget* d
     }
     size_ = size;
     sharedDepth_ = shared;
+    sharedMade_ = sharedMade;
     smooth_ = true;
     return true;
 }

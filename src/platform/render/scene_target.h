@@ -56,6 +56,8 @@ class SceneTarget {
     unsigned color_ = 0;  // a texture
     unsigned depth_ = 0;
     unsigned sharedDepth_ = 0;  // another target's, not ours to delete
+    uint64_t depthMade_ = 0;    // which making of depth_ (none: 0)
+    uint64_t sharedMade_ = 0;   // and of sharedDepth_
     glm::ivec2 size_{0};
     uint64_t context_ = 0;
     bool smooth_ = true;
