@@ -37,15 +37,6 @@ bool CutTo(Span& s, const PixelRect& by) {
     return s.x0 < s.x1 && s.y0 < s.y1;
 }
 
-// False when nothing of `b` is left inside `by`.
-bool CutTo(PixelBox& b, const PixelBox& by) {
-    const int x0 = std::max(b.x, by.x), y0 = std::max(b.y, by.y);
-    const int x1 = std::min(b.x + b.w, by.x + by.w), y1 = std::min(b.y + b.h, by.y + by.h);
-    if (x1 <= x0 || y1 <= y0) return false;
-    b = {x0, y0, x1 - x0, y1 - y0};
-    return true;
-}
-
 }  // namespace
 
 Renderer::SurfaceUniforms Renderer::UniformsOf(const ShaderProgram& p) {
@@ -467,7 +458,8 @@ void Renderer::ClearBars(const std::vector<PixelBox>& bars) {
     bool cleared = false;
     for (PixelBox bar : bars) {
         // Only the part in the box being drawn.
-        if (glBox_ && !CutTo(bar, *glBox_)) continue;
+        if (glBox_) bar = Intersection(bar, *glBox_);
+        if (bar.Empty()) continue;
         // A bar an opaque picture will cover whole needs no clear first.
         if (BarCovered(bar)) continue;
         if (!cleared) {
@@ -590,14 +582,15 @@ void Renderer::UseCamera(const CameraParams& camera) {
     glUniform3fv(uniforms_->eye, 1, glm::value_ptr(eye));
 }
 
-void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass) {
+void Renderer::DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass,
+                             bool depthOnly) {
     const auto& gpu = draw.mesh->Upload();
     if (primitive >= gpu.size()) return;
     const Material& material = primitive < draw.materialCount
                                    ? frameMaterials_[draw.firstMaterial + primitive]
                                    : draw.mesh->Primitives()[primitive].material;
     if (material.transparent != transparentPass) return;
-    if (depthPass_) UseDepthProgramFor(material);
+    if (depthOnly) UseDepthProgramFor(material);
     if (currentCamera_ != &draw.camera) UseCamera(draw.camera);
     glUniformMatrix4fv(uniforms_->model, 1, GL_FALSE, glm::value_ptr(draw.world));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.world));
@@ -758,7 +751,7 @@ void Renderer::HideCoveredScene() {
     const glm::vec2 size = glm::max(glm::vec2(sceneSize_), glm::vec2(1.0f));
     for (const PixelBox& hole : hiddenScene_) {
         // The box being drawn scissors the rest.
-        if (PixelBox in = hole; glBox_ && !CutTo(in, *glBox_)) continue;
+        if (glBox_ && Intersection(hole, *glBox_).Empty()) continue;
         const glm::vec2 from = glm::vec2(hole.x, hole.y) / size * 2.0f - 1.0f;
         const glm::vec2 to = glm::vec2(hole.x + hole.w, hole.y + hole.h) / size * 2.0f - 1.0f;
         // At z = -1, the near plane: depth 0, which no mesh is nearer than.
@@ -803,13 +796,9 @@ void Renderer::DrawBackdropDepth(std::span<const PixelBox> boxes) {
     // writes, so a pass per box cost megabytes of its heap.
     PixelBox in = DepthBox();
     if (!boxes.empty()) {
-        int x0 = sceneSize_.x, y0 = sceneSize_.y, x1 = 0, y1 = 0;
-        for (const PixelBox& b : boxes) {
-            x0 = std::min(x0, b.x), y0 = std::min(y0, b.y);
-            x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
-        }
-        const int ix0 = std::max(in.x, x0), iy0 = std::max(in.y, y0);
-        in = {ix0, iy0, std::min(in.x + in.w, x1) - ix0, std::min(in.y + in.h, y1) - iy0};
+        PixelBox all = boxes.front();
+        for (const PixelBox& b : boxes) all = Union(all, b);
+        in = Intersection(in, all);
     }
     if (in.Empty()) return;
     // The same draws as the kept picture's, through the same vertex shader,
@@ -819,9 +808,7 @@ void Renderer::DrawBackdropDepth(std::span<const PixelBox> boxes) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_SCISSOR_TEST);
     glScissor(in.x, in.y, in.w, in.h);
-    depthPass_ = true;
     DrawMeshList(backdropDraws_, true);
-    depthPass_ = false;
     glDisable(GL_SCISSOR_TEST);
     if (uniforms_ != &surfaceUniforms_) {
         uniforms_ = &surfaceUniforms_;
@@ -918,7 +905,7 @@ void Renderer::DrawMeshList(const std::vector<MeshDraw>& draws, bool depthOnly) 
                 const glm::vec3 eye = CameraPosition(draw.camera);
                 lateDraws_.push_back({d, p, glm::dot(centre - eye, CameraForward(draw.camera))});
             } else {
-                DrawPrimitive(draw, p, false);
+                DrawPrimitive(draw, p, false, depthOnly);
             }
         }
     }

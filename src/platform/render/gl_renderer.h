@@ -177,7 +177,9 @@ class Renderer : public IRenderer {
     void ClearBars(const std::vector<PixelBox>& bars);
     // Whether one opaque picture covers all of `bar`.
     bool BarCovered(const PixelBox& bar) const;
-    void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass);
+    // `depthOnly`: through the depth program where the surface cuts no texel.
+    void DrawPrimitive(const MeshDraw& draw, size_t primitive, bool transparentPass,
+                       bool depthOnly = false);
     void UploadPictures();
     void DrawPictures();
     void UseCamera(const CameraParams& camera);
@@ -194,7 +196,6 @@ class Renderer : public IRenderer {
     bool depthProgramTried_ = false;
     std::filesystem::path programCache_;
     const SurfaceUniforms* uniforms_ = &surfaceUniforms_;  // the bound program's
-    bool depthPass_ = false;
     int pictureWindowSize_ = -1;
     // What an untextured picture and surface sample. A software GL builds
     // drawing code per kind of texture (wrap, filter, levels), so each white

@@ -7,19 +7,6 @@
 namespace mj {
 namespace {
 
-PixelBox Union(const PixelBox& a, const PixelBox& b) {
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-PixelBox Intersection(const PixelBox& a, const PixelBox& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // The pixels a union of two draws that neither needs.
 long Waste(const PixelBox& a, const PixelBox& b) {
     return Union(a, b).Area() - a.Area() - b.Area() + Intersection(a, b).Area();
