@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -76,6 +77,40 @@ TEST(StartupMarks, CountFromTheGivenExecOrElseFromTheFirstMark) {
     // Not asked for, nothing is written.
     GameRun quiet = RunGame(dir.path / "quiet", 2);
     EXPECT_TRUE(Marks(quiet.err).empty()) << quiet.err;
+}
+
+TEST(StartupMarks, AWindowsFirstFramesAreMarkedStepByStepAndNoLaterOne) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TempDir dir("mojitoss_marks_window");
+    setenv("MOJITOSS_STARTUP_MARKS", "1", 1);
+    GameRun run = RunExecutable(
+        {"--window", "320x480", "--frames", "4", "--data-dir", (dir.path / "data").string()});
+    unsetenv("MOJITOSS_STARTUP_MARKS");
+    if (run.status != 0 && !HasLine(run.err, "start-up: window"))
+        GTEST_SKIP() << "no window can be opened here: " << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto marks = Marks(run.err);
+    const auto at = [&](const std::string& what) {
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i].first == what) return long(i);
+        return -1L;
+    };
+    // Each of the start's frames, its steps in the order they are taken.
+    const char* steps[] = {"recorded",    "targets bound, pictures uploaded",
+                           "drawn ahead", "waited for the frame before",
+                           "drawn",       "presented"};
+    for (int frame = 0; frame < 3; ++frame) {
+        long last = -1;
+        for (const char* step : steps) {
+            const std::string what = "frame " + std::to_string(frame) + " " + step;
+            const long i = at(what);
+            EXPECT_GT(i, last) << what << " missing or out of order:\n" << run.err;
+            last = std::max(last, i);
+        }
+    }
+    EXPECT_LT(at("frame 2 presented"), at("leaving")) << run.err;
+    // Past the start, frames go unmarked: play is not slowed by them.
+    EXPECT_FALSE(HasLine(run.err, "start-up: frame 3")) << run.err;
 }
 
 }  // namespace

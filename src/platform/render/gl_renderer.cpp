@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/startup_marks.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/opaque_part.h"
@@ -348,7 +349,18 @@ void Renderer::AddPictureQuad(const QuadSource& from, const Edges& s, bool blend
     }
 }
 
+void Renderer::MarkStartStep(const char* step) const {
+    // The load scene's frame, the title's first and one more: where the
+    // start's frames spend the main thread, which the driver's work on
+    // them (its code for each program, first touches of new buffers) or a
+    // wait for the frame before may take.
+    constexpr long START_FRAMES = 3;
+    if (framesDrawn_ >= START_FRAMES || !StartupMarksOn()) return;
+    MarkStartup("frame " + std::to_string(framesDrawn_) + " " + step);
+}
+
 void Renderer::EndFrame() {
+    MarkStartStep("recorded");
     // A frame with nothing in 3D (a load screen, say) needs no scene of its
     // own: the window's clear is all of it.
     const bool any3D = !meshDraws_.empty() || !backdropDraws_.empty();
@@ -373,14 +385,18 @@ void Renderer::EndFrame() {
         pictureVertices_.insert(pictureVertices_.end(), {a, b, c, a, c, d});
     }
     UploadPictures();
+    MarkStartStep("targets bound, pictures uploaded");
     // The frame left drawing overlaps this one's making (its record, targets
     // and uploads), not its draws: a software GL bins the draws of a frame
     // that waits behind another in memory of their own, 1 to 4 MiB more
     // heap at play's peak.
     if (scene && window_.FrameInFlight()) DrawSceneAhead(step);
+    MarkStartStep("drawn ahead");
     window_.FinishFrameInFlight();
+    MarkStartStep("waited for the frame before");
     DrawPasses(any3D, step);
     if (target_ != windowFramebuffer_) DrawCanvas();
+    MarkStartStep("drawn");
     glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
     sceneLayer_.reset();
     glBindVertexArray(0);

@@ -182,6 +182,8 @@ class Renderer : public IRenderer {
                        bool depthOnly = false);
     void UploadPictures();
     void DrawPictures();
+    // Marks a step of the start's first frames (startup_marks.h).
+    void MarkStartStep(const char* step) const;
     void UseCamera(const CameraParams& camera);
     unsigned TextureOrWhite(const std::shared_ptr<Texture>& texture, Texture& white);
 
