@@ -298,10 +298,22 @@ def print_moments(programs, results):
     for p in shown:
         for what in {w for m in p.marks for w in m}:
             medians[(what, p.label)] = statistics.median(m[what] for m in p.marks if what in m)
-    # In the order they come in a start: by the time of the first program that has it.
-    moments = sorted({what for what, _ in medians},
-                     key=lambda w: next(medians[(w, p.label)] for p in shown
-                                        if (w, p.label) in medians))
+    # In the order they come in a start: as the program with the most moments
+    # writes them (steps a few hundredths of a millisecond apart have the same
+    # median), any other by the time of the first program that has it.
+    def first_time(w):
+        return next(medians[(w, p.label)] for p in shown if (w, p.label) in medians)
+    most = max(shown, key=lambda p: len({w for m in p.marks for w in m}))
+    written = []
+    for m in most.marks:
+        written += [w for w in m if w not in written]
+
+    def order(w):
+        if w in written:
+            return (written.index(w), 0)
+        before = [i for i, b in enumerate(written) if medians[(b, most.label)] <= first_time(w)]
+        return (max(before, default=-1), 1)
+    moments = sorted({what for what, _ in medians}, key=order)
     print("\nThe runs of the last figure by moment: ms since exec, median over the rounds\n")
     print("| moment | " + " | ".join(p.label for p in shown) + " |")
     print("|---|" + "---|" * len(shown))
