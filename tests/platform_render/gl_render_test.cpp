@@ -475,6 +475,37 @@ ImageRgba Solid(int w, int h, Rgb c) {
     return image;
 }
 
+// The driver holds a texture's levels in storage of its own: a picture's
+// texture (drawn at about its size, never with smaller levels) must not
+// hold a chain of them, and a repeating one holds every level down to 1 × 1
+// (checked by the test above as it samples them).
+TEST_P(GlRenderTest, TexturesStoreOnlyTheLevelsTheyAreSampledAt) {
+    if (!GlHasFeature(42, 30, "GL_ARB_texture_storage"))
+        GTEST_SKIP() << "this GL cannot say how many levels a texture stores";
+    struct Case {
+        int width, height;
+        Texture::Wrap wrap;
+        int levels;
+    };
+    const Case cases[] = {{8, 8, Texture::Wrap::ClampToEdge, 1},
+                          {300, 20, Texture::Wrap::ClampToEdge, 1},
+                          {121, 91, Texture::Wrap::Repeat, 7},
+                          {256, 64, Texture::Wrap::Repeat, 9},
+                          {1, 1, Texture::Wrap::Repeat, 1}};
+    for (const Case& c : cases) {
+        Texture texture(Solid(c.width, c.height, {10, 20, 30}), c.wrap);
+        const unsigned name = texture.Upload();
+        ASSERT_NE(name, 0u) << c.width << " x " << c.height;
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint stored = 0, last = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_LEVELS, &stored);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(stored, c.levels) << c.width << " x " << c.height;
+        EXPECT_EQ(last, c.levels - 1) << c.width << " x " << c.height;
+    }
+}
+
 // The scene is laid only where its camera reaches; the window round it
 // holds this frame's clear colour, never the last frame's scene, whether
 // the camera moved to other bars or nothing in 3D is drawn. A bar that an

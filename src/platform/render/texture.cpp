@@ -37,11 +37,42 @@ std::shared_ptr<T> LoadFile(const char* kind, const std::filesystem::path& file,
     return texture;
 }
 
+// How many levels a texture of `width` × `height` has down to 1 × 1.
+int LevelCount(int width, int height) {
+    int levels = 1;
+    for (int w = width, h = height; w > 1 || h > 1; ++levels) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return levels;
+}
+
+// Writes one level's pixels into storage made by MakeStorage.
+void WriteLevel(int level, int width, int height, const uint8_t* pixels, bool immutable) {
+    if (immutable)
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
+}
+
+// Storage for exactly `levels` levels, where the GL can be told so: given
+// the levels one by one, a GL guesses how many will follow and holds more
+// than the chain (offscreen on llvmpipe, some 5 % more for a 512 x 512
+// repeating texture). Elsewhere the filter and the last level, set before
+// this, lead the guess. True when the levels are to be written into it.
+bool MakeStorage(int levels, int width, int height) {
+    if (!GlHasFeature(42, 30, "GL_ARB_texture_storage")) return false;
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    return true;
+}
+
 // Each smaller level averages 2 × 2 pixels of the one above (the last row
 // or column of an odd size counts twice), down to 1 × 1. Done here rather
 // than by glGenerateMipmap: a software GL makes that a draw with shaders of
 // its own to build, which costs far more at start-up than these few loops.
-void UploadMipmaps(int width, int height, const std::vector<uint8_t>& base) {
+void UploadMipmaps(int width, int height, const std::vector<uint8_t>& base, bool immutable) {
     const uint8_t* above = base.data();
     std::vector<uint8_t> buffers[2];
     int levels = 0;
@@ -63,13 +94,11 @@ void UploadMipmaps(int width, int height, const std::vector<uint8_t>& base) {
                 }
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, levels + 1, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     level.data());
+        WriteLevel(levels + 1, nw, nh, level.data(), immutable);
         above = level.data();
         w = nw;
         h = nh;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
 }
 
 }  // namespace
@@ -193,15 +222,19 @@ unsigned Texture::Upload() {
     glGenTextures(1, &glName_);
     glBindTexture(GL_TEXTURE_2D, glName_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels_.data());
+    // Only a repeating texture is drawn smaller than it is (a picture is
+    // drawn at about its size), so only it has smaller levels.
+    const int levels = mipmapped ? LevelCount(width_, height_) : 1;
     const GLint wrap = wrap_ == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmapped) UploadMipmaps(width_, height_, pixels_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    const bool immutable = MakeStorage(levels, width_, height_);
+    WriteLevel(0, width_, height_, pixels_.data(), immutable);
+    if (mipmapped) UploadMipmaps(width_, height_, pixels_, immutable);
     glContext_ = live;
     // GL keeps its own copy; holding ours too would double the memory.
     pixels_.clear();
