@@ -107,7 +107,9 @@ Session::Session(const RunOptions& options, const char* argv0) : options_(option
                                         ? FindContent(exeDir_)
                                         : std::filesystem::path(options_.contentDir);
     engine_->GetResources().SetContentRoot(content);
-    mj::RegisterAudioKinds(engine_->GetResources());
+    // A run without sound never decodes, so its clips stay in their files.
+    mj::RegisterAudioKinds(engine_->GetResources(),
+                           [this] { return audio_ && !audio_->Decodes(); });
     mj::RegisterRenderKinds(engine_->GetResources());
     // Checking the content needs the resource kinds and the templates, no device.
     if (!options_.checkContent) OpenServices();

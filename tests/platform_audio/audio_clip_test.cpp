@@ -9,6 +9,7 @@
 #include <span>
 
 #include "audio_test_support.h"
+#include "platform/audio/clip_stream.h"
 
 namespace mj {
 namespace {
@@ -263,6 +264,93 @@ TEST(AudioClip, AChecksAheadIsTakenOnceAndDropped) {
     EXPECT_FALSE(AudioClip::LoadFile(dropped));
     EXPECT_TRUE(log.Has({"cannot load clip", once.string(), "no such file"}));
     EXPECT_TRUE(log.Has({"cannot load clip", dropped.string(), "no such file"}));
+}
+
+TEST(AudioClip, AClipLeftInItsFileReadsItBackAtFirstNeed) {
+    // A decode and a stream each read the file back; a file that changed
+    // or went leaves the clip silent, said once, and a WAV keeps its samples.
+    test::TempDir dir;
+    const PcmSound tone = test::Sine(440, 0.4, 2, 22050);
+    REQUIRE_OGG(dir.Path() / "original.ogg", tone);
+    REQUIRE_OGG(dir.Path() / "longer.ogg", test::Sine(440, 0.9, 2, 22050));
+    const std::vector<std::int16_t> whole =
+        AudioClip::LoadFile(dir.Path() / "original.ogg")->Samples();
+    ASSERT_FALSE(whole.empty());
+    enum class Then { KEEP, REPLACE, REMOVE };
+    struct Case {
+        const char* what;
+        bool stream;
+        Then then;
+        const char* reason;  // nullptr: plays as loaded
+    } cases[] = {
+        {"decoded, as loaded", false, Then::KEEP, nullptr},
+        {"streamed, as loaded", true, Then::KEEP, nullptr},
+        {"decoded, another file there", false, Then::REPLACE, "no longer the file that was loaded"},
+        {"streamed, another file there", true, Then::REPLACE, "no longer the file that was loaded"},
+        {"decoded, file gone", false, Then::REMOVE, "no such file"},
+        {"streamed, file gone", true, Then::REMOVE, "no such file"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir.Path() / "tone.ogg";
+        std::filesystem::copy_file(dir.Path() / "original.ogg", file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto clip = AudioClip::LoadFile(file);
+        ASSERT_TRUE(clip);
+        clip->LeaveInFile();
+        EXPECT_FALSE(clip->HoldsEncoded());
+        EXPECT_FALSE(clip->IsDecoded());
+        EXPECT_EQ(clip->Frames(), whole.size() / 2);  // known without the bytes
+        if (c.then == Then::REPLACE)
+            std::filesystem::copy_file(dir.Path() / "longer.ogg", file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        if (c.then == Then::REMOVE) std::filesystem::remove(file);
+
+        test::LogCapture log;
+        std::vector<std::int16_t> heard;
+        if (c.stream) {
+            if (auto stream = ClipStream::Open(clip)) {
+                heard.resize(whole.size() + 2);
+                heard.resize(stream->Read(heard.data(), heard.size() / 2, false) * 2);
+            }
+            EXPECT_EQ(ClipStream::Open(clip) != nullptr, c.reason == nullptr);
+        } else {
+            heard = clip->Samples();
+            EXPECT_EQ(clip->Samples(), heard);
+        }
+        EXPECT_EQ(clip->HoldsEncoded(), c.reason == nullptr);
+        if (c.reason) {
+            EXPECT_TRUE(heard.empty());
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_TRUE(log.Has({"cannot be read again", file.string(), c.reason, "stays silent"}))
+                << log.Lines().back();
+        } else {
+            EXPECT_EQ(heard, whole);
+            EXPECT_TRUE(log.Lines().empty());
+        }
+    }
+
+    test::WriteFile(dir.Path() / "tone.wav", test::WavBytes(test::Sine(440, 0.3)));
+    auto wav = AudioClip::LoadFile(dir.Path() / "tone.wav");
+    ASSERT_TRUE(wav);
+    wav->LeaveInFile();
+    EXPECT_TRUE(wav->IsDecoded());
+    EXPECT_EQ(wav->Samples().size(), wav->Frames());
+}
+
+TEST(AudioClip, LoadsByResourcePathLeftInTheFileWhenAsked) {
+    test::TempDir dir;
+    REQUIRE_OGG(dir.Path() / "snd/SE/tone.ogg", test::Sine(440, 0.3));
+    bool leave = false;
+    Resources resources(dir.Path());
+    RegisterAudioKinds(resources, [&] { return leave; });
+    EXPECT_TRUE(resources.Load<AudioClip>("snd/SE/tone")->HoldsEncoded());
+    resources.ReleaseUnreferenced();
+    leave = true;
+    auto left = resources.Load<AudioClip>("snd/SE/tone");
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->HoldsEncoded());
+    EXPECT_FALSE(left->Samples().empty());
 }
 
 TEST(AudioClip, LoadsByResourcePath) {

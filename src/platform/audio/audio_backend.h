@@ -97,6 +97,9 @@ class AudioBackend {
     bool ListenerPaused() const { return listenerPaused_; }
 
     virtual void Update(double dt) = 0;
+    // Whether it ever reads a clip's samples; one that does not needs only
+    // a clip's length, not its compressed bytes.
+    virtual bool Decodes() const { return true; }
 
     void SetAudioRecorder(AudioRecorder recorder) { recorder_ = std::move(recorder); }
 

@@ -114,7 +114,7 @@ AudioClip::AudioClip(std::vector<std::uint8_t> ogg, const OggStream& stream, std
 // Shares the clip's encoded bytes; the decoder opens at the first step.
 class AudioClip::Decoding {
   public:
-    explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(clip.encoded_) {}
+    explicit Decoding(const AudioClip& clip) : clip_(&clip), ogg_(clip.Encoded()) {}
 
     std::optional<bool> operator()() {
         const size_t channels = size_t(clip_->channels_);
@@ -156,9 +156,15 @@ bool AudioClip::IsDecoded() const {
 }
 
 void AudioClip::ReleaseSamples() {
-    if (!encoded_) return;
+    if (!encoded_ && !unread_) return;
     samples_ = {};
     decoded_ = false;
+}
+
+void AudioClip::LeaveInFile() {
+    if (!encoded_ || file_.empty()) return;
+    encoded_.reset();
+    unread_ = true;
 }
 
 const std::vector<std::int16_t>& AudioClip::Samples() const {
@@ -168,6 +174,10 @@ const std::vector<std::int16_t>& AudioClip::Samples() const {
 
 void AudioClip::FinishDecode() const {
     if (decoded_) return;
+    if (unread_ && !Encoded()) {
+        decoded_ = true;  // no samples; the read back said why
+        return;
+    }
     Decoding decoding(*this);
     std::optional<bool> done;
     while (!(done = decoding())) {
@@ -267,6 +277,23 @@ AudioClip::FileCheck AudioClip::CheckFile(const std::filesystem::path& file) {
     return out;
 }
 
+std::shared_ptr<const std::vector<std::uint8_t>> AudioClip::Encoded() const {
+    if (!unread_) return encoded_;
+    unread_ = false;
+    FileCheck check = CheckFile(file_);
+    if (check.error.empty() &&
+        (check.ogg.empty() || check.stream.channels != channels_ ||
+         check.stream.sampleRate != sampleRate_ || check.stream.frames != frames_))
+        check.error = "it is no longer the file that was loaded";
+    if (!check.error.empty()) {
+        Log("audio: clip " + Name() + " cannot be read again from " + file_ + ": " + check.error +
+            "; it stays silent");
+        return nullptr;
+    }
+    encoded_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(check.ogg));
+    return encoded_;
+}
+
 void AudioClip::CheckAhead(std::vector<std::filesystem::path> files) {
     Checks().Start(std::move(files), CheckFile);
 }
@@ -297,10 +324,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     return clip;
 }
 
-void RegisterAudioKinds(Resources& resources) {
+void RegisterAudioKinds(Resources& resources, std::function<bool()> leaveInFile) {
     resources.RegisterKind(AudioClip::KIND, {".ogg", ".wav"},
-                           [](const std::filesystem::path& file) -> std::shared_ptr<Asset> {
-                               return AudioClip::LoadFile(file);
+                           [leaveInFile = std::move(leaveInFile)](
+                               const std::filesystem::path& file) -> std::shared_ptr<Asset> {
+                               auto clip = AudioClip::LoadFile(file);
+                               if (clip && leaveInFile && leaveInFile()) clip->LeaveInFile();
+                               return clip;
                            });
 }
 

@@ -9,8 +9,9 @@
 // decoder's headers, setup and length) and keeps its compressed bytes: the
 // samples are decoded on the first call to Samples(), which a backend makes
 // when it first needs them (OpenAL on first play, which then lets them go
-// with ReleaseSamples; the silent backend never). An Ogg file cut short
-// plays as far as its last whole page, with a log line.
+// with ReleaseSamples; the silent backend never, so a run without sound
+// keeps the compressed bytes in the files: LeaveInFile). An Ogg file cut
+// short plays as far as its last whole page, with a log line.
 //
 // A long clip can also be read a block at a time (ClipStream, clip_stream.h)
 // and never be decoded whole; the stream shares the compressed bytes.
@@ -20,6 +21,7 @@
 // resource path.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,15 @@ class AudioClip : public Asset {
     // keeps its compressed bytes): for a backend that copied them into a
     // buffer of its own. The next Samples() decodes anew. Others keep theirs.
     void ReleaseSamples();
+    // Lets an Ogg clip's compressed bytes go until a decode or a stream needs
+    // them; they are read from its file again then and checked as at load.
+    // A file that no longer reads, or is no longer the one loaded, leaves the
+    // clip silent with a log line, said once. For a run whose backend never
+    // decodes (the silent one: the length is all it reads). WAV and made
+    // clips keep what they hold.
+    void LeaveInFile();
+    // Whether the compressed bytes are in memory (never, for WAV and made clips).
+    bool HoldsEncoded() const { return encoded_ != nullptr; }
     int Channels() const { return channels_; }
     int SampleRate() const { return sampleRate_; }
     // Frames the file declares, known before decoding.
@@ -75,6 +86,9 @@ class AudioClip : public Asset {
     static FileCheck CheckFile(const std::filesystem::path& file);
     static void CheckOgg(std::vector<std::uint8_t> bytes, FileCheck& out);
     static Ahead& Checks();
+    // The compressed bytes, read back from the file if LeaveInFile let them
+    // go; none when they cannot be (said once) or the clip has none.
+    std::shared_ptr<const std::vector<std::uint8_t>> Encoded() const;
     // A decode of encoded_ into samples_, a block of frames at each call;
     // false when no decoder opens on it.
     class Decoding;
@@ -91,13 +105,16 @@ class AudioClip : public Asset {
     size_t frames_;
     std::string file_;  // where an encoded clip came from, for its log lines
     // The Ogg file, none for WAV and made clips; decodes and streams share it.
-    std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
+    // Its bytes are in its file only (LeaveInFile), to be read back at first need.
+    mutable bool unread_ = false;
     mutable std::vector<std::int16_t> samples_;
     // Whether samples_ holds the decode (or what a failed one gave).
     mutable bool decoded_ = true;
 };
 
-// Registers kind "clip", read from ".ogg" then ".wav".
-void RegisterAudioKinds(Resources& resources);
+// Registers kind "clip", read from ".ogg" then ".wav". When `leaveInFile`
+// says so at a load, the clip loaded is left in its file (LeaveInFile).
+void RegisterAudioKinds(Resources& resources, std::function<bool()> leaveInFile = {});
 
 }  // namespace mj

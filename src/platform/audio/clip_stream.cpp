@@ -8,7 +8,7 @@ namespace mj {
 
 std::unique_ptr<ClipStream> ClipStream::Open(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return nullptr;
-    auto bytes = clip->encoded_;
+    auto bytes = clip->Encoded();
     if (!bytes) return nullptr;
     std::unique_ptr<ClipStream> stream(new ClipStream(std::move(clip), std::move(bytes)));
     if (!*stream->vorbis_) return nullptr;

@@ -18,6 +18,7 @@ class SilentBackend final : public AudioBackend {
     bool IsPlaying(AudioSourceId id) const override;
     int OneShotCount(AudioSourceId id) const override;
     void Update(double dt) override;
+    bool Decodes() const override { return false; }
 
   private:
     enum class State { STOPPED, PLAYING, PAUSED };
