@@ -127,11 +127,14 @@ void ExpectParts(const PixelRect& rect, glm::vec4 uv, const std::vector<TexelRec
 }
 
 TEST(OpaquePartTest, EachOpaquePartOfAPieceIsDrawnOpaqueTheRestBlended) {
+    // The sheet at 8 pixels a texel: each button's middle is pixels 40..264
+    // or 360..584 across, 40..136 down.
     const glm::vec4 whole{0, 0, 1, 1};
+    const PixelRect sheet{0, 0, 640, 160};
     {
         SCOPED_TRACE("both buttons of a sheet shown as one piece");
-        ExpectParts({0, 0, 320, 80}, whole, BUTTONS, {0, 0, 320, 80},
-                    {{20, 20, 132, 68}, {180, 20, 292, 68}});
+        ExpectParts(sheet, whole, BUTTONS, {0, 0, 640, 160},
+                    {{40, 40, 264, 136}, {360, 40, 584, 136}});
     }
     {
         SCOPED_TRACE("one button: its middle and its rim, as ever");
@@ -139,8 +142,12 @@ TEST(OpaquePartTest, EachOpaquePartOfAPieceIsDrawnOpaqueTheRestBlended) {
     }
     {
         SCOPED_TRACE("the second button cut by what is drawn");
-        ExpectParts({0, 0, 320, 80}, whole, BUTTONS, {0, 0, 280, 80},
-                    {{20, 20, 132, 68}, {180, 20, 280, 68}});
+        ExpectParts(sheet, whole, BUTTONS, {0, 0, 560, 160},
+                    {{40, 40, 264, 136}, {360, 40, 560, 136}});
+    }
+    {
+        SCOPED_TRACE("a further middle too small to pay for the pieces it cuts");
+        ExpectParts(sheet, whole, BUTTONS, {0, 0, 500, 160}, {{40, 40, 264, 136}});
     }
     {
         SCOPED_TRACE("no opaque texels: one blended piece");
@@ -148,11 +155,11 @@ TEST(OpaquePartTest, EachOpaquePartOfAPieceIsDrawnOpaqueTheRestBlended) {
     }
     {
         SCOPED_TRACE("past the most middles, the rest is blended");
-        // Ten bits 6 texels wide, 2 between: at 16 pixels a texel each is
-        // well past the least middle.
+        // Ten bits 6 texels wide, 2 between: at 32 pixels a texel each is
+        // well past the least further middle.
         std::vector<TexelRect> bits;
         for (int i = 0; i < 10; ++i) bits.push_back({8 * i, 2, 6, 16});
-        ExpectParts({0, 0, 1280, 320}, whole, bits, {0, 0, 1280, 320}, {});
+        ExpectParts({0, 0, 2560, 640}, whole, bits, {0, 0, 2560, 640}, {});
     }
 }
 

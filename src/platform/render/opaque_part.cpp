@@ -39,9 +39,12 @@ std::vector<PicturePiece> OpaqueParts(const PixelRect& rect, glm::vec4 uv, glm::
     while (!open.empty()) {
         const Edges piece = open.back();
         open.pop_back();
-        const auto middle = middles.size() < MOST_MIDDLES && !opaque.empty()
-                                ? OpaquePart(rect, uv, size, opaque, piece)
-                                : std::nullopt;
+        auto middle = middles.size() < MOST_MIDDLES && !opaque.empty()
+                          ? OpaquePart(rect, uv, size, opaque, piece)
+                          : std::nullopt;
+        // A further middle cuts a rim that is already a piece of its own
+        // into as many as five: it must hide that much more to pay for them.
+        if (middle && !middles.empty() && middle->Area() < LEAST_FURTHER_PART) middle.reset();
         if (!middle) {
             rims.push_back({piece, false});
             continue;
