@@ -86,6 +86,83 @@ TEST(OpaquePartTest, TheMiddleReadsOnlyOpaqueTexelsInWholePixels) {
     }
 }
 
+// Cuts `within` of a picture shown in `rect` and checks its middles (in any
+// order; past MOST_MIDDLES bits, only how many) and that the pieces cover
+// each pixel once, the middles first.
+void ExpectParts(const PixelRect& rect, glm::vec4 uv, const std::vector<TexelRect>& opaque,
+                 const Edges& within, std::vector<Edges> want) {
+    const std::vector<PicturePiece> pieces = OpaqueParts(rect, uv, SHEET, opaque, within);
+    std::vector<Edges> middles;
+    bool middlesFirst = true, blended = false;
+    for (const PicturePiece& p : pieces) {
+        if (p.opaque) {
+            middles.push_back(p.edges);
+            middlesFirst = middlesFirst && !blended;
+        }
+        blended = blended || !p.opaque;
+    }
+    EXPECT_TRUE(middlesFirst);
+    const auto byLeft = [](const Edges& a, const Edges& b) { return a.x0 < b.x0; };
+    std::sort(middles.begin(), middles.end(), byLeft);
+    std::sort(want.begin(), want.end(), byLeft);
+    if (opaque.size() > MOST_MIDDLES)
+        EXPECT_EQ(middles.size(), MOST_MIDDLES);
+    else
+        EXPECT_EQ(middles, want);
+    if (want.size() == 1) {
+        // A piece with one middle is cut as it was before a second was looked for.
+        std::array<Edges, 4> rim;
+        const int n = AroundHole(within, want[0], rim);
+        ASSERT_EQ(pieces.size(), size_t(n) + 1);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(pieces[size_t(i) + 1].edges, rim[size_t(i)]);
+    }
+    int wrong = 0;
+    for (float y = within.y0 + 0.5f; y < within.y1; y += 1.0f)
+        for (float x = within.x0 + 0.5f; x < within.x1; x += 1.0f)
+            wrong +=
+                std::count_if(pieces.begin(), pieces.end(), [&](const PicturePiece& p) {
+                    return x > p.edges.x0 && x < p.edges.x1 && y > p.edges.y0 && y < p.edges.y1;
+                }) != 1;
+    EXPECT_EQ(wrong, 0) << "pixels drawn other than once";
+}
+
+TEST(OpaquePartTest, EachOpaquePartOfAPieceIsDrawnOpaqueTheRestBlended) {
+    // The sheet at 8 pixels a texel: each button's middle is pixels 40..264
+    // or 360..584 across, 40..136 down.
+    const glm::vec4 whole{0, 0, 1, 1};
+    const PixelRect sheet{0, 0, 640, 160};
+    {
+        SCOPED_TRACE("both buttons of a sheet shown as one piece");
+        ExpectParts(sheet, whole, BUTTONS, {0, 0, 640, 160},
+                    {{40, 40, 264, 136}, {360, 40, 584, 136}});
+    }
+    {
+        SCOPED_TRACE("one button: its middle and its rim, as ever");
+        ExpectParts({0, 0, 160, 80}, LEFT, BUTTONS, {0, 0, 160, 80}, {{20, 20, 132, 68}});
+    }
+    {
+        SCOPED_TRACE("the second button cut by what is drawn");
+        ExpectParts(sheet, whole, BUTTONS, {0, 0, 560, 160},
+                    {{40, 40, 264, 136}, {360, 40, 560, 136}});
+    }
+    {
+        SCOPED_TRACE("a further middle too small to pay for the pieces it cuts");
+        ExpectParts(sheet, whole, BUTTONS, {0, 0, 500, 160}, {{40, 40, 264, 136}});
+    }
+    {
+        SCOPED_TRACE("no opaque texels: one blended piece");
+        ExpectParts({0, 0, 160, 80}, LEFT, {}, {0, 0, 160, 80}, {});
+    }
+    {
+        SCOPED_TRACE("past the most middles, the rest is blended");
+        // Ten bits 6 texels wide, 2 between: at 32 pixels a texel each is
+        // well past the least further middle.
+        std::vector<TexelRect> bits;
+        for (int i = 0; i < 10; ++i) bits.push_back({8 * i, 2, 6, 16});
+        ExpectParts({0, 0, 2560, 640}, whole, bits, {0, 0, 2560, 640}, {});
+    }
+}
+
 TEST(OpaquePartTest, TheRimAndTheHoleCoverEachPixelOnce) {
     struct Case {
         const char* what;

@@ -298,17 +298,13 @@ void Renderer::DrawPicture(const std::shared_ptr<Texture>& picture, const PixelR
     const QuadSource source{place.texture, owner, rect, place.Map(uv), color, picture};
     for (size_t i = 0; i < count; ++i) {
         const Span& s = spans[i];
-        const auto middle =
-            opaque.empty() ? std::nullopt
-                           : OpaquePart(rect, uv, {picture->Width(), picture->Height()}, opaque, s);
-        if (!middle) {
+        if (opaque.empty()) {
             AddPictureQuad(source, s, blended);
             continue;
         }
-        AddPictureQuad(source, *middle, false);
-        std::array<Span, 4> rim;
-        const int pieces = AroundHole(s, *middle, rim);
-        for (int r = 0; r < pieces; ++r) AddPictureQuad(source, rim[size_t(r)], true);
+        for (const PicturePiece& p :
+             OpaqueParts(rect, uv, {picture->Width(), picture->Height()}, opaque, s))
+            AddPictureQuad(source, p.edges, !p.opaque);
     }
 }
 

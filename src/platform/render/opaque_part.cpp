@@ -31,6 +31,34 @@ std::optional<Edges> OpaquePart(const PixelRect& rect, glm::vec4 uv, glm::ivec2 
     return best;
 }
 
+std::vector<PicturePiece> OpaqueParts(const PixelRect& rect, glm::vec4 uv, glm::ivec2 size,
+                                      std::span<const TexelRect> opaque, const Edges& within) {
+    std::vector<PicturePiece> middles, rims;
+    // What is still to cut: a middle found in one of them leaves its rim.
+    std::vector<Edges> open{within};
+    while (!open.empty()) {
+        const Edges piece = open.back();
+        open.pop_back();
+        auto middle = middles.size() < MOST_MIDDLES && !opaque.empty()
+                          ? OpaquePart(rect, uv, size, opaque, piece)
+                          : std::nullopt;
+        // A further middle cuts a rim that is already a piece of its own
+        // into as many as five: it must hide that much more to pay for them.
+        if (middle && !middles.empty() && middle->Area() < LEAST_FURTHER_PART) middle.reset();
+        if (!middle) {
+            rims.push_back({piece, false});
+            continue;
+        }
+        middles.push_back({*middle, true});
+        std::array<Edges, 4> rim;
+        const int n = AroundHole(piece, *middle, rim);
+        // Taken in their order: the bands above and below, then the sides.
+        for (int i = n; i-- > 0;) open.push_back(rim[size_t(i)]);
+    }
+    middles.insert(middles.end(), rims.begin(), rims.end());
+    return middles;
+}
+
 int AroundHole(const Edges& from, const Edges& hole, std::array<Edges, 4>& out) {
     int n = 0;
     auto add = [&](float x0, float y0, float x1, float y1) {

@@ -40,6 +40,22 @@ inline constexpr float LEAST_OPAQUE_PART = 64.0f * 64.0f;
 std::optional<Edges> OpaquePart(const PixelRect& rect, glm::vec4 uv, glm::ivec2 size,
                                 std::span<const TexelRect> opaque, const Edges& within);
 
+// `within` cut for drawing: the opaque parts (OpaquePart) found one after
+// another, each in what is left round those before it, then that rest to
+// blend. A sheet of buttons shown as one piece has a middle for each, not
+// only for the largest; a middle after the first needs LEAST_FURTHER_PART
+// pixels. At most MOST_MIDDLES middles; the pieces share no
+// pixel and cover `within`, the middles first.
+inline constexpr size_t MOST_MIDDLES = 8;
+inline constexpr float LEAST_FURTHER_PART = 4.0f * LEAST_OPAQUE_PART;
+struct PicturePiece {
+    Edges edges;
+    bool opaque;
+    bool operator==(const PicturePiece&) const = default;
+};
+std::vector<PicturePiece> OpaqueParts(const PixelRect& rect, glm::vec4 uv, glm::ivec2 size,
+                                      std::span<const TexelRect> opaque, const Edges& within);
+
 // `from` less `hole` (which lies inside it): the bands above and below the
 // hole and the parts beside it between them, none empty, sharing no pixel.
 // Returns how many of `out` it filled.
